@@ -1,0 +1,107 @@
+#include "sys/Dialogs.h"
+
+#include <cstdio>
+
+namespace sys
+{
+namespace
+{
+void report (const char* what, const std::string& text)
+{
+    std::fprintf (stderr, "KELVOR: %s: %s\n", what, text.c_str());
+    std::fflush (stderr);
+}
+} // namespace
+
+Answer HeadlessDialogs::messageBox (const std::string& text, Buttons buttons)
+{
+    report ("message", text);
+    switch (buttons)
+    {
+        case Buttons::ok: return Answer::ok;
+        case Buttons::okCancel: return Answer::cancel;
+        case Buttons::yesNo: return Answer::no;
+    }
+    return Answer::cancel;
+}
+
+std::string HeadlessDialogs::textInput (const std::string& caption, const std::string& label, const std::string&)
+{
+    report ("no display for the dialog", caption + " - " + label);
+    return {};
+}
+
+std::string HeadlessDialogs::openFile (const std::string& title, const FileFilter&, const std::string&, const std::string&)
+{
+    report ("no display for the dialog", title);
+    return {};
+}
+
+std::string HeadlessDialogs::saveFile (const std::string& title, const FileFilter&, const std::string&, const std::string&,
+                                       const std::string&, bool)
+{
+    report ("no display for the dialog", title);
+    return {};
+}
+
+std::string HeadlessDialogs::chooseFolder (const std::string& title, const std::string&)
+{
+    report ("no display for the dialog", title);
+    return {};
+}
+
+std::vector<std::string> ScriptedDialogs::messages() const
+{
+    std::vector<std::string> out;
+    for (const auto& s : log)
+        if (s.kind == "message")
+            out.push_back (s.text);
+    return out;
+}
+
+Answer ScriptedDialogs::messageBox (const std::string& text, Buttons buttons)
+{
+    log.push_back ({ "message", text, {}, {}, buttons });
+    if (buttons == Buttons::ok)
+        return Answer::ok; // a plain OK box has only one answer
+    if (answers.empty())
+        return buttons == Buttons::yesNo ? Answer::no : Answer::cancel;
+    const Answer a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+std::string ScriptedDialogs::nextText()
+{
+    if (texts.empty())
+        return {};
+    std::string t = std::move (texts.front());
+    texts.pop_front();
+    return t;
+}
+
+std::string ScriptedDialogs::textInput (const std::string& caption, const std::string& label, const std::string& initial)
+{
+    log.push_back ({ "text", caption, label, initial, Buttons::okCancel });
+    return nextText();
+}
+
+std::string ScriptedDialogs::openFile (const std::string& title, const FileFilter&, const std::string&, const std::string& start)
+{
+    log.push_back ({ "open", title, start, {}, Buttons::okCancel });
+    return nextText();
+}
+
+std::string ScriptedDialogs::saveFile (const std::string& title, const FileFilter&, const std::string&, const std::string& start,
+                                       const std::string& initialName, bool)
+{
+    log.push_back ({ "save", title, start, initialName, Buttons::okCancel });
+    return nextText();
+}
+
+std::string ScriptedDialogs::chooseFolder (const std::string& title, const std::string& start)
+{
+    log.push_back ({ "folder", title, start, {}, Buttons::okCancel });
+    return nextText();
+}
+} // namespace sys
