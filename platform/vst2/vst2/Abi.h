@@ -21,10 +21,23 @@ constexpr VstInt32 fourCC (const char (&c)[5])
                        | ((uint32_t) (unsigned char) c[2] << 8) | (uint32_t) (unsigned char) c[3]);
 }
 
-static_assert (sizeof (AEffect) == 200, "effect record layout");
-static_assert (offsetof (AEffect, object) == 80, "effect record layout");
-static_assert (offsetof (AEffect, uniqueID) == 96, "effect record layout");
-static_assert (offsetof (AEffect, processReplacing) == 104, "effect record layout");
+/// Copies at most maxLen - 1 bytes of src and terminates: the usual string
+/// answer between host and plug-in, safe for any source length.
+inline void copyString (char* dst, const char* src, int maxLen) noexcept
+{
+    if (dst == nullptr || maxLen <= 0)
+        return;
+    int i = 0;
+    if (src != nullptr)
+        for (; i < maxLen - 1 && src[i] != 0; ++i)
+            dst[i] = src[i];
+    dst[i] = 0;
+}
+
+static_assert (sizeof (AEffect) == 192, "effect record layout");
+static_assert (offsetof (AEffect, object) == 96, "effect record layout");
+static_assert (offsetof (AEffect, uniqueID) == 112, "effect record layout");
+static_assert (offsetof (AEffect, processReplacing) == 120, "effect record layout");
 static_assert (sizeof (VstMidiEvent) == 32, "MIDI event layout");
 static_assert (sizeof (VstTimeInfo) == 88, "time info layout");
 static_assert (sizeof (VstPinProperties) == 128, "pin properties layout");

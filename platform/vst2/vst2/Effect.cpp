@@ -6,17 +6,6 @@
 
 namespace vst2
 {
-void copyString (char* dst, const char* src, int maxLen) noexcept
-{
-    if (dst == nullptr || maxLen <= 0)
-        return;
-    int i = 0;
-    if (src != nullptr)
-        for (; i < maxLen - 1 && src[i] != 0; ++i)
-            dst[i] = src[i];
-    dst[i] = 0;
-}
-
 Effect::Effect (audioMasterCallback host, VstInt32 numPrograms, VstInt32 numParams) : hostCallback (host)
 {
     effect.magic = kEffectMagic;

@@ -120,8 +120,4 @@ private:
     float sampleRate = 44100.0f;
     VstInt32 blockSize = 1024;
 };
-
-/// Copies at most maxLen - 1 bytes of src and terminates; the usual string
-/// answer to the host, safe for any source length.
-void copyString (char* dst, const char* src, int maxLen) noexcept;
 } // namespace vst2

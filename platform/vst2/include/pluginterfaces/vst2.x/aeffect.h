@@ -36,7 +36,7 @@ typedef float (VSTCALLBACK *AEffectGetParameterProc)(AEffect* effect, VstInt32 i
 /* 'VstP', the first field of every effect record. */
 enum { kEffectMagic = 0x56737450 };
 
-/* The effect record a plug-in's entry point returns (200 bytes on x86-64). */
+/* The effect record a plug-in's entry point returns (192 bytes on x86-64). */
 struct AEffect
 {
     VstInt32 magic;

@@ -1,0 +1,177 @@
+#pragma once
+// APlugin: the effect. It owns every piece of engine state — the parameter
+// slots and their copies, the single program record, the audio path's state,
+// the lazy modulator, the Doppler delay, the settings it reads and the link
+// to its editor — and answers the host through the VST 2.4 layer.
+//
+// Threads: the host's audio thread runs processReplacing/processEvents; any
+// thread may set or get parameters, switch the program or move chunks; the
+// editor calls in from the user-interface thread. Slots are floats written
+// whole (Slots.h); work for the audio thread is requested through flags.
+
+#include "core/engine/EditorLink.h"
+#include "core/engine/HostClass.h"
+#include "core/engine/ParameterTable.h"
+#include "core/engine/ParameterTexts.h"
+#include "core/engine/ProgramRecord.h"
+#include "core/engine/Slots.h"
+#include "core/engine/TextCodec.h"
+#include "core/midi/SettingsMirror.h"
+#include "core/midi/SettingsStore.h"
+#include "sys/Dialogs.h"
+#include "vst2/Effect.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <random>
+#include <string>
+
+namespace kelvor
+{
+/// Identity the host reads.
+namespace identity
+{
+constexpr const char* kEffectName = "KELVOR";
+constexpr const char* kVendor = "Tolvane";
+constexpr const char* kProduct = "KELVOR";
+constexpr vst2::VstInt32 kVendorVersion = 0x10000;
+constexpr vst2::VstInt32 kUniqueId = vst2::fourCC ("KlVr");
+} // namespace identity
+
+/// Where decodeText reads and encodeText writes.
+enum class TextPlace
+{
+    currentValues,
+    programRecord
+};
+
+class APlugin : public vst2::Effect, private ValueSource
+{
+public:
+    /// Construction seams for tests and tools; the defaults are what a host gets.
+    struct Options
+    {
+        std::unique_ptr<sys::Dialogs> dialogs;   ///< null: the desktop's dialogs
+        std::filesystem::path configDir;         ///< empty: the user's settings folder
+    };
+
+    explicit APlugin (vst2::audioMasterCallback host, Options options = {});
+    ~APlugin() override;
+
+    // ---- host requests ----
+    void setSampleRate (float sampleRate) override;
+    void processReplacing (float** inputs, float** outputs, vst2::VstInt32 sampleFrames) override;
+    void process (float** inputs, float** outputs, vst2::VstInt32 sampleFrames) override;
+    void setParameter (vst2::VstInt32 index, float value) override;
+    float getParameter (vst2::VstInt32 index) override;
+    void setProgram (vst2::VstInt32 program) override;
+    void getProgramName (char* name) override;
+    void getParameterLabel (vst2::VstInt32 index, char* text) override;
+    void getParameterDisplay (vst2::VstInt32 index, char* text) override;
+    void getParameterName (vst2::VstInt32 index, char* text) override;
+    bool beginEdit (vst2::VstInt32 index) override;
+    bool endEdit (vst2::VstInt32 index) override;
+    bool getProgramNameIndexed (vst2::VstInt32 category, vst2::VstInt32 index, char* text) override;
+    bool getInputProperties (vst2::VstInt32 index, vst2::VstPinProperties* properties) override;
+    bool getOutputProperties (vst2::VstInt32 index, vst2::VstPinProperties* properties) override;
+    bool getEffectName (char* name) override;
+    bool getVendorString (char* text) override;
+    bool getProductString (char* text) override;
+    vst2::VstInt32 getVendorVersion() override { return identity::kVendorVersion; }
+    vst2::VstIntPtr vendorSpecific (vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr, float opt) override;
+    vst2::VstInt32 canDo (char* text) override;
+
+    // ---- parameter operations (editor, menus, presets) ----
+    bool isOn (int index) const noexcept;
+    int stepIndex (int index) const noexcept;
+    void setStep (int index, int step);
+    void setToDefault (int index);
+    void switchOn (int index) { setParameterAutomated (index, 1.0f); }
+    void switchOff (int index) { setParameterAutomated (index, 0.0f); }
+    void nudgeParameter (int index, int delta);
+    std::string decodeText (int firstSlot, int count, TextPlace source) const;
+    void encodeText (const std::string& text, int firstSlot, int count, TextPlace target);
+    bool hasPresetName() const;
+    bool editorVisible() const noexcept;
+    /// "Set to Value": asks for a value in the parameter's unit and applies it.
+    void askParameterValue (int index);
+
+    // ---- pan position helpers used by the editor ----
+    void startSpring() noexcept;
+    void stopSpring() noexcept;
+    float quantizedPan() const noexcept;
+
+    // ---- editor attachment ----
+    /// The editor object registers itself once; the flags follow its window.
+    void attachEditor (EditorLink* link, vst2::EditorBase* editorBase);
+    void setEditorBuilding (bool on) noexcept { storeRelaxed (editorBuilding, on); }
+    void setEditorReady (bool on) noexcept { storeRelaxed (editorReady, on); }
+
+    // ---- state for the other parts of the core ----
+    bool isModified() const noexcept { return loadRelaxed (modified); }
+    const HostClass& hostClass() const noexcept { return host; }
+    float defaultValue (int index) const noexcept { return descriptorOf (index).defaultValue; }
+    int stepCount (int index) const noexcept { return descriptorOf (index).stepCount; }
+    /// A copy of the program record, read slot by slot.
+    ProgramRecord programSnapshot() const;
+    float programValue (int index) const noexcept;
+    sys::Dialogs& dialogs() noexcept { return *dialogService; }
+    SettingsStore& settingsStore() noexcept { return settings; }
+    const SettingsMirror& settingsMirror() const noexcept { return *mirror; }
+    const StartupSettings& startupSettings() const noexcept { return startup; }
+    int32_t midiChannel() const noexcept { return loadRelaxed (midiChannelFilter); }
+    float tempo() const noexcept { return tempoBpm; }
+    float samplesPerWholeNote() const noexcept { return wholeNoteSamples; }
+    /// Requests an editor refresh at the audio path's next 16384-sample mark.
+    void requestEditorRefresh() noexcept { storeRelaxed (editorRefreshPending, true); }
+
+private:
+    float valueOf (int index) const noexcept override;
+    void applySlot (int index, float v) noexcept;
+    void readMidiChannel() noexcept;
+    void resetAudioStateToProgram() noexcept;
+
+    // Value arrays (slots 0..255).
+    std::array<float, kNumParams> current {};
+    ProgramRecord program {};
+    std::array<float, kNumParams> editCopy {};
+    std::array<float, kNumParams> lastValues {};
+    std::array<float, kNumParams> reference {};
+    std::array<float, kNumParams> pickupReference {};
+    std::array<std::atomic<bool>, kNumParams> latched {};
+    std::atomic<bool> modified { false };
+    std::atomic<bool> loadingGuard { false };
+
+    HostClass host;
+    std::unique_ptr<sys::Dialogs> dialogService;
+    SettingsStore settings;
+    StartupSettings startup;
+    std::unique_ptr<SettingsMirror> mirror;
+    std::array<std::atomic<int32_t>, 129> controllerMap {};
+    std::atomic<int32_t> midiChannelFilter { -1 };
+    std::minstd_rand random;
+
+    // Editor link.
+    EditorLink* editorLink = nullptr;
+    std::atomic<bool> editorBuilding { false };
+    std::atomic<bool> editorReady { false };
+    std::atomic<bool> editorRefreshPending { false };
+
+    // Audio path state.
+    float tempoBpm = 120.0f;
+    float wholeNoteSamples = 240.0f * 44100.0f / 120.0f;
+    std::atomic<bool> springActive { false };
+    float springPosition = 0.5f;
+    float springRate = 0.0f;
+    float quantizedPanValue = 0.0f;
+    float smoothedVolume = 0.75f;
+    float leftGain = 1.0f;
+    float rightGain = 1.0f;
+    float smoothedLazyPhase = 0.0f;
+    float smoothedDopplerAmount = 0.5f;
+    int transportState = -1;
+};
+} // namespace kelvor

@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages KELVOR needs to build, run and test, when
+# they are missing. Sourced by scripts/run.sh and scripts/test.sh.
+set -euo pipefail
+
+KELVOR_PACKAGES=(
+  build-essential cmake pkg-config git
+  libcairo2-dev libpng-dev zlib1g-dev libx11-dev libxtst-dev libfontconfig1-dev libfreetype6-dev
+  libsndfile1-dev libcurl4-openssl-dev fonts-liberation
+  libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool x11-utils valgrind
+  juce-modules-source libasound2-dev libflac-dev libvorbis-dev libogg-dev
+  libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
+  dpf-plugins-vst
+)
+
+kelvor_install_deps() {
+  local missing=()
+  for p in "${KELVOR_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+      missing+=("$p")
+    fi
+  done
+  if ((${#missing[@]})); then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update -qq
+    # --no-install-recommends: JUCE's recommends pull a third-party VST2 header
+    # package, which KELVOR must not use (it has its own interface headers).
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  fi
+}

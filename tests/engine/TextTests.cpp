@@ -1,0 +1,30 @@
+// The slot text codec and the typed-value conversion on their own.
+
+#include "core/engine/ParameterTexts.h"
+#include "core/engine/TextCodec.h"
+
+#include <gtest/gtest.h>
+
+TEST (TextCodec, CharactersRoundTripAndOthersEndTheText)
+{
+    for (int ch = 32; ch <= 127; ++ch)
+        EXPECT_EQ (kelvor::decodeChar (kelvor::encodeChar ((unsigned char) ch)), ch);
+    EXPECT_EQ (kelvor::encodeChar (31), 0.0f);
+    EXPECT_EQ (kelvor::encodeChar (128), 0.0f);
+
+    float slots[10];
+    kelvor::encodeText ("Hello World", slots, 0, 10);
+    EXPECT_EQ (kelvor::decodeText (slots, 0, 10), "Hello Wor");
+    EXPECT_EQ (slots[9], 0.0f);
+}
+
+TEST (TypedValues, SwitchAnswersNeedADigit)
+{
+    EXPECT_FALSE (kelvor::typedValueToNormalized (2, "On").has_value());
+    EXPECT_FALSE (kelvor::typedValueToNormalized (2, "").has_value());
+    EXPECT_EQ (kelvor::typedValueToNormalized (2, "+1"), 1.0f);
+    EXPECT_EQ (kelvor::typedValueToNormalized (1, "x"), 0.75f); // no number reads 0: (0 + 30) / 40
+    EXPECT_FALSE (kelvor::typedValueRule (8, 0.5f).has_value());
+    EXPECT_EQ (kelvor::typedValueRule (3, 0.25f)->initialText, "-50.0");
+    EXPECT_EQ (kelvor::typedValueRule (9, 1.0f)->initialText, "On");
+}
