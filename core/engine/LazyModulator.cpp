@@ -56,7 +56,7 @@ void LazyModulator::restart (int mode, int trigger) noexcept
 {
     phase_ = kLazyStartPhase[(size_t) validMode (mode)];
     running_ = false;
-    if (trigger == kLazyTriggerFree)
+    if (trigger == kelvor::trigger::free)
     {
         running_ = true;
         fresh_ = true;

@@ -14,8 +14,8 @@ using kelvor::LazyModulator;
 
 namespace
 {
-constexpr int kFree = kelvor::kLazyTriggerFree;
-constexpr int kNote = kelvor::kLazyTriggerNote;
+constexpr int kFree = kelvor::trigger::free;
+constexpr int kNote = kelvor::trigger::note;
 constexpr float kSr = 44100.0f;
 constexpr float kSpeedQuarter = 20.5f / 30.99f; // note value index 20, "1/4"
 
