@@ -1,0 +1,158 @@
+#include "gui/OffscreenWindow.h"
+
+#include "gui/DrawContext.h"
+
+#include <algorithm>
+
+namespace gui
+{
+OffscreenWindow& OffscreenWindow::attach (Frame& frame)
+{
+    auto window = std::make_unique<OffscreenWindow> (frame);
+    OffscreenWindow& ref = *window;
+    frame.setWindow (std::move (window));
+    return ref;
+}
+
+OffscreenWindow::OffscreenWindow (Frame& f) : frame (f), canvas (f.getWidth(), f.getHeight()) {}
+
+void OffscreenWindow::mouseDown (Point p, Buttons buttons, std::uint32_t timeMs)
+{
+    mouse = p;
+    held = buttons & mouse::anyButton;
+    frame.dispatchMouseDown (p, buttons, timeMs);
+}
+
+void OffscreenWindow::mouseMove (Point p, Buttons buttons)
+{
+    mouse = p;
+    frame.dispatchMouseMoved (p, buttons | held);
+}
+
+void OffscreenWindow::mouseUp (Point p, Buttons buttons)
+{
+    mouse = p;
+    held = 0;
+    frame.dispatchMouseUp (p, buttons);
+}
+
+void OffscreenWindow::click (Point p, Buttons buttons)
+{
+    mouseDown (p, buttons);
+    mouseUp (p, buttons & ~mouse::doubleClick);
+}
+
+void OffscreenWindow::drag (Point from, Point to, Buttons buttons, int steps)
+{
+    mouseDown (from, buttons);
+    steps = std::max (steps, 1);
+    for (int i = 1; i <= steps; ++i)
+        mouseMove ({ from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps }, buttons);
+    mouseUp (to, buttons);
+}
+
+bool OffscreenWindow::wheel (Point p, float distance, Buttons buttons)
+{
+    mouse = p;
+    return frame.dispatchWheel (p, distance, buttons);
+}
+
+bool OffscreenWindow::key (const KeyCode& k)
+{
+    return frame.dispatchKeyDown (k);
+}
+
+void OffscreenWindow::type (const std::string& ascii)
+{
+    for (char c : ascii)
+        key (KeyCode { (unsigned char) c, c == ' ' ? (unsigned char) vkSpace : (unsigned char) vkNone, 0 });
+}
+
+void OffscreenWindow::render()
+{
+    frame.idle();
+}
+
+void OffscreenWindow::paint (const std::vector<Rect>& areas)
+{
+    DrawContext dc (canvas);
+    for (const Rect& r : areas)
+    {
+        frame.drawArea (dc, r);
+        pixelsPainted += (long long) r.width() * r.height();
+    }
+    ++paints;
+}
+
+void OffscreenWindow::queueMenuSteps (std::vector<MenuStep> steps)
+{
+    menuSteps.insert (menuSteps.end(), steps.begin(), steps.end());
+}
+
+std::optional<MenuChoice> OffscreenWindow::runPopupMenu (OptionMenu& menu, Point where, const MenuStyle& style)
+{
+    ++popups;
+    MenuPopup popup (menu, where, frame.getRect(), style);
+    auto snapshot = [&] {
+        frame.redrawDirty();
+        popupImage = std::make_unique<Bitmap> (canvas.width(), canvas.height());
+        DrawContext dc (*popupImage);
+        dc.drawBitmap (canvas, canvas.bounds());
+        for (std::size_t i = 0; i < popup.levels().size(); ++i)
+        {
+            const Rect b = popup.levels()[i].bounds;
+            Bitmap level (b.width(), b.height());
+            {
+                DrawContext ldc (level);
+                popup.drawLevel (ldc, i);
+            }
+            dc.drawBitmap (level, b);
+        }
+    };
+    while (! popup.isDone() && ! menuSteps.empty())
+    {
+        const MenuStep step = menuSteps.front();
+        menuSteps.pop_front();
+        snapshot();
+        switch (step.kind)
+        {
+            case MenuStep::key: popup.key (step.keyCode); break;
+            case MenuStep::move: popup.pointerMoved (step.point); break;
+            case MenuStep::press:
+                popup.pointerMoved (step.point);
+                popup.pointerPressed (step.point);
+                popup.pointerReleased (step.point);
+                break;
+            case MenuStep::release: popup.pointerReleased (step.point); break;
+        }
+    }
+    if (! popup.isDone())
+    {
+        snapshot();
+        popup.cancel();
+    }
+    return popup.result();
+}
+
+void OffscreenWindow::showTooltip (const std::string& text, Point)
+{
+    tooltip = text;
+    tooltipVisible = true;
+}
+
+void OffscreenWindow::hideTooltip()
+{
+    tooltipVisible = false;
+}
+
+void OffscreenWindow::setKeyDown (VirtualKey k, bool down)
+{
+    keysDown.erase (std::remove (keysDown.begin(), keysDown.end(), k), keysDown.end());
+    if (down) keysDown.push_back (k);
+}
+
+bool OffscreenWindow::isKeyDown (VirtualKey k) const
+{
+    return std::find (keysDown.begin(), keysDown.end(), k) != keysDown.end();
+}
+} // namespace gui

@@ -1,0 +1,96 @@
+#pragma once
+// gui::OffscreenWindow: a frame's window as an image in memory. Tests and the
+// screenshot tools send it synthetic mouse, wheel and key events, read its
+// pixels and save it as PNG. Pop-up menus opened meanwhile are driven by a
+// script of steps queued beforehand; without one they are cancelled.
+
+#include "gui/Bitmap.h"
+#include "gui/Frame.h"
+#include "gui/PlatformWindow.h"
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace gui
+{
+class OffscreenWindow final : public PlatformWindow
+{
+public:
+    /// One scripted step of a pop-up menu: a key, or a pointer move, press or
+    /// release at a frame point.
+    struct MenuStep
+    {
+        enum Kind { key, move, press, release } kind = key;
+        KeyCode keyCode;
+        Point point;
+
+        static MenuStep keyStep (unsigned char virt) { return { key, KeyCode { 0, virt, 0 }, {} }; }
+        static MenuStep clickAt (Point p) { return { press, {}, p }; }
+    };
+
+    /// Creates the window and gives it to the frame; the frame owns it.
+    static OffscreenWindow& attach (Frame& frame);
+
+    explicit OffscreenWindow (Frame& frame);
+
+    // --- synthetic input, in frame coordinates ---
+    void mouseDown (Point p, Buttons buttons, std::uint32_t timeMs = 0);
+    void mouseMove (Point p, Buttons buttons = 0);
+    void mouseUp (Point p, Buttons buttons = mouse::left);
+    /// Press and release at one point.
+    void click (Point p, Buttons buttons = mouse::left);
+    /// Press at `from`, move in steps to `to`, release there.
+    void drag (Point from, Point to, Buttons buttons = mouse::left, int steps = 8);
+    bool wheel (Point p, float distance, Buttons buttons = 0);
+    bool key (const KeyCode& key);
+    /// Types a text as character keys.
+    void type (const std::string& ascii);
+
+    /// Redraws what is dirty (the frame's idle).
+    void render();
+    const Bitmap& image() const noexcept { return canvas; }
+    Color pixel (int x, int y) const { return canvas.pixel (x, y); }
+    bool savePng (const std::string& path) const { return canvas.savePng (path); }
+
+    // --- pop-up menus ---
+    void queueMenuSteps (std::vector<MenuStep> steps);
+    /// The frame image with the last pop-up drawn over it, as it looked before
+    /// its final step.
+    const Bitmap* lastPopupImage() const noexcept { return popupImage.get(); }
+    int popupCount() const noexcept { return popups; }
+
+    // --- state a test sets ---
+    void setKeyDown (VirtualKey key, bool down);
+    void setActive (bool a) noexcept { active = a; }
+    const std::string& tooltipText() const noexcept { return tooltip; }
+    bool tooltipShown() const noexcept { return tooltipVisible; }
+    /// Counts paint calls and painted pixels (to check that only dirty views redraw).
+    int paintCount() const noexcept { return paints; }
+    long long paintedPixels() const noexcept { return pixelsPainted; }
+
+    // --- PlatformWindow ---
+    void paint (const std::vector<Rect>& areas) override;
+    Point mousePosition() const override { return mouse; }
+    std::optional<MenuChoice> runPopupMenu (OptionMenu& menu, Point where, const MenuStyle& style) override;
+    void showTooltip (const std::string& text, Point where) override;
+    void hideTooltip() override;
+    bool isKeyDown (VirtualKey key) const override;
+    bool isActive() const override { return active; }
+
+private:
+    Frame& frame;
+    Bitmap canvas;
+    Point mouse { -1, -1 };
+    Buttons held = 0;
+    std::deque<MenuStep> menuSteps;
+    std::unique_ptr<Bitmap> popupImage;
+    int popups = 0;
+    std::vector<VirtualKey> keysDown;
+    bool active = true;
+    std::string tooltip;
+    bool tooltipVisible = false;
+    int paints = 0;
+    long long pixelsPainted = 0;
+};
+} // namespace gui
