@@ -1,0 +1,225 @@
+#include "core/presets/PresetFile.h"
+
+#include "core/engine/TextCodec.h"
+#include "core/presets/AtomicFile.h"
+#include "core/presets/LibraryNames.h"
+#include "core/presets/PathSafety.h"
+#include "sys/Dialogs.h"
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
+
+namespace kelvor
+{
+namespace
+{
+namespace fs = std::filesystem;
+using namespace presetfile;
+
+constexpr int32_t kFormatVersion = 1;
+constexpr int32_t kPluginVersion = 1;
+constexpr char kPluginId[] = "KlVr";
+
+void putBytes (std::string& out, const char* four) { out.append (four, 4); }
+
+void putInt (std::string& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back ((char) ((v >> shift) & 0xFF));
+}
+
+uint32_t getInt (std::string_view in, size_t at)
+{
+    uint32_t v = 0;
+    for (size_t i = 0; i < 4; ++i)
+        v = (v << 8) | (uint8_t) in[at + i];
+    return v;
+}
+
+std::string withSlash (std::string_view path)
+{
+    std::string out (path);
+    if (out.empty() || out.back() != '/')
+        out.push_back ('/');
+    return out;
+}
+
+std::string folderPreset (std::string_view folder, std::string_view preset)
+{
+    return std::string (folder) + ":" + std::string (preset);
+}
+} // namespace
+
+std::string sanitizePresetName (std::string_view name)
+{
+    std::string out;
+    for (size_t i = 0; i < name.size() && i < kCleanNameLength; ++i)
+    {
+        const auto b = (unsigned char) name[i];
+        if (b < 0x20 || b > 0x7F)
+            break;
+        char c = (char) b;
+        switch (c)
+        {
+            case '"':
+            case '*':
+            case '?':
+            case '|':
+            case '<':
+            case '>':
+            case '\\':
+            case '/': c = ' '; break;
+            case ':': c = '-'; break;
+            default: break;
+        }
+        out.push_back (c);
+    }
+    const size_t first = out.find_first_not_of (' ');
+    return first == std::string::npos ? std::string() : out.substr (first);
+}
+
+std::string libraryFolderPath (std::string_view bankFolder, std::string_view folder)
+{
+    if (! library::isSafeFolderName (folder))
+        return {};
+    return withSlash (bankFolder) + std::string (folder);
+}
+
+std::string presetFilePath (std::string_view bankFolder, std::string_view folder, std::string_view preset,
+                            std::string_view extension)
+{
+    const std::string folderPath = libraryFolderPath (bankFolder, folder);
+    if (folderPath.empty())
+        return {};
+    return withSlash (folderPath) + sanitizePresetName (preset) + std::string (extension);
+}
+
+void storeRecordNames (ProgramRecord& record, std::string_view folder, std::string_view preset)
+{
+    encodeText (std::string (folder), record.values.data(), kFolderNameFirstSlot, kFolderNameSlots);
+    encodeText (std::string (preset), record.values.data(), kPresetNameFirstSlot, kPresetNameSlots);
+}
+
+std::string encodePresetFile (const ProgramRecord& record, std::string_view programName)
+{
+    std::string out;
+    out.reserve (kFileSize);
+    putBytes (out, "CcnK");
+    putInt (out, (uint32_t) (kFileSize - 8));
+    putBytes (out, "FxCk");
+    putInt (out, kFormatVersion);
+    putBytes (out, kPluginId);
+    putInt (out, kPluginVersion);
+    putInt (out, (uint32_t) kNumParams);
+    std::string name (programName.substr (0, kMaxProgramNameLength));
+    name.resize (kNameFieldSize, '\0');
+    out += name;
+    for (float v : record.values)
+        putInt (out, std::bit_cast<uint32_t> (v));
+    return out;
+}
+
+ProgramRecord decodePresetFile (std::string_view image)
+{
+    ProgramRecord record;
+    char name[kNameFieldSize];
+    for (size_t i = 0; i < kNameFieldSize; ++i)
+        name[i] = image[kHeaderSize + i];
+    name[kNameFieldSize - 1] = '\0';
+    record.setName (sanitizePresetName (std::string_view (name)));
+    for (size_t i = 0; i < (size_t) kNumParams; ++i)
+    {
+        const float v = std::bit_cast<float> (getInt (image, kValuesOffset + 4 * i));
+        record.values[i] = std::isnan (v) ? 1.0f : (v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v));
+    }
+    return record;
+}
+
+bool PresetFiles::write (std::string_view folder, std::string_view preset, const std::string& path, ProgramRecord& source,
+                         bool askBeforeOverwrite, bool reportProblems)
+{
+    if (path.empty() || ! library::isValidName (folder) || ! library::isValidName (preset))
+        return false;
+    std::error_code ec;
+    if (askBeforeOverwrite && fs::exists (path, ec))
+    {
+        const std::string question = std::string (folder) + " : " + std::string (preset) + " already exists, do you want to overwrite it ?";
+        if (dialogs.messageBox (question, sys::Buttons::yesNo) != sys::Answer::yes)
+            return false;
+    }
+    ProgramRecord named = source;
+    storeRecordNames (named, folder, preset);
+    if (! files::writeAtomically (path, encodePresetFile (named, preset)))
+    {
+        if (reportProblems)
+            dialogs.messageBox ("Problem saving file " + folderPreset (folder, preset), sys::Buttons::ok);
+        return false;
+    }
+    source = named;
+    return true;
+}
+
+bool PresetFiles::read (const std::string& path, std::string_view folder, std::string_view preset, ProgramRecord& destination,
+                        bool reportProblems)
+{
+    if (! library::isValidName (folder) || ! library::isValidName (preset))
+        return false;
+    const auto image = path.empty() ? std::nullopt : files::readPrefix (path, kFileSize);
+    if (! image || image->size() < kFileSize)
+    {
+        if (reportProblems)
+            dialogs.messageBox ("Problem loading file " + folderPreset (folder, preset), sys::Buttons::ok);
+        return false;
+    }
+    ProgramRecord record = decodePresetFile (*image);
+    if (folder != library::kDontWriteFileName)
+        encodeText (std::string (folder), record.values.data(), kFolderNameFirstSlot, kFolderNameSlots);
+    if (preset != library::kDontWriteFileName)
+    {
+        encodeText (std::string (preset), record.values.data(), kPresetNameFirstSlot, kPresetNameSlots);
+        record.setName (std::string (preset));
+    }
+    destination = record;
+    return true;
+}
+
+void PresetFiles::backup (std::string_view bankFolder, std::string_view folder, std::string_view preset)
+{
+    const std::string from = presetFilePath (bankFolder, folder, preset, library::kPresetExtension);
+    if (from.empty())
+        return;
+    if (const auto bytes = files::readWhole (from, kMaxBackupSize))
+        files::writeAtomically (presetFilePath (bankFolder, folder, preset, library::kBackupExtension), *bytes);
+}
+
+void PresetFiles::softDeletePreset (std::string_view bankFolder, std::string_view folder, std::string_view preset)
+{
+    const std::string from = presetFilePath (bankFolder, folder, preset, library::kPresetExtension);
+    if (from.empty() || ! files::isRegularFile (from))
+        return;
+    std::error_code ec;
+    fs::rename (from, presetFilePath (bankFolder, folder, preset, library::kDeletedExtension), ec);
+}
+
+bool PresetFiles::softDeleteFolder (std::string_view bankFolder, std::string_view folder)
+{
+    const std::string from = libraryFolderPath (bankFolder, folder);
+    std::error_code ec;
+    if (from.empty() || ! fs::is_directory (from, ec))
+        return false;
+    const std::string deleted = std::string (1, library::kDeletedFolderPrefix) + std::string (folder);
+    constexpr int kMaxAttempts = 1000;
+    for (int n = 1; n <= kMaxAttempts; ++n)
+    {
+        const std::string to = withSlash (bankFolder) + deleted + (n == 1 ? "" : " (" + std::to_string (n) + ")");
+        if (fs::exists (fs::symlink_status (to, ec)))
+            continue;
+        fs::rename (from, to, ec);
+        return ! ec;
+    }
+    return false;
+}
+} // namespace kelvor
