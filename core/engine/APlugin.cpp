@@ -1,5 +1,7 @@
 #include "core/engine/APlugin.h"
 
+#include "core/engine/AudioPathConstants.h"
+
 #include "sys/Clock.h"
 #include "vst2/EditorBase.h"
 
@@ -51,6 +53,13 @@ APlugin::APlugin (vst2::audioMasterCallback hostCallback, Options options)
         storeRelaxed (controllerMap[n], startup.controllerMap[n]);
     mirror = std::make_unique<SettingsMirror> (settings);
     storeRelaxed (midiChannelFilter, startup.midiChannel);
+
+    // The modulator's output smoothing is the same for every sample (0.6).
+    lazy.setSmoothing (audio::kLazySmoothing);
+
+    // The chunk and staging images start as copies of the program.
+    for (ProgramRecord* image : { &chunkImages.bank, &chunkImages.preset, &chunkImages.scratch })
+        *image = program;
 
     setProgram (0);
 }
@@ -258,6 +267,7 @@ void APlugin::setProgram (vst2::VstInt32 p)
     for (int i = 0; i < kNumParams; ++i)
         setParameter (i, loadSlot (program.values[(size_t) i]));
 
+    recordRecentPreset();
     resetAudioStateToProgram();
     readMidiChannel();
     stopSpring();
@@ -268,16 +278,14 @@ void APlugin::setProgram (vst2::VstInt32 p)
 
 void APlugin::resetAudioStateToProgram() noexcept
 {
-    // The audio state follows the new values without glide.
+    // The audio state follows the new values without glide. Most of it
+    // belongs to the audio thread, which applies the reset at the start of its
+    // next block (applyPendingProgramReset); what other threads may read is
+    // set here at once.
     const float p3 = clamp01 (loadSlot (program.values[slot::disruptAmount]));
-    smoothedVolume = loadSlot (program.values[slot::volume]);
-    leftGain = clamp01 (2.0f - 2.0f * p3);
-    rightGain = clamp01 (2.0f * p3);
-    smoothedLazyPhase = loadSlot (program.values[slot::lazyPhase]);
-    smoothedDopplerAmount = loadSlot (program.values[slot::dopplerAmount]);
-    quantizedPanValue = 2.0f * p3 - 1.0f;
-    springPosition = p3;
-    transportState = -1;
+    storeSlot (quantizedPanValue, 2.0f * p3 - 1.0f);
+    storeSlot (springPosition, p3);
+    programResetPending.store (true, std::memory_order_release);
 }
 
 void APlugin::readMidiChannel() noexcept
@@ -298,73 +306,6 @@ bool APlugin::getProgramNameIndexed (vst2::VstInt32, vst2::VstInt32 index, char*
     const std::string name = decodeText (kPresetNameFirstSlot, kPresetNameSlots, TextPlace::programRecord);
     vst2::copyString (text, name.c_str(), kPresetNameSlots);
     return hasPresetName();
-}
-
-void APlugin::setSampleRate (float sr)
-{
-    if (std::fabs (getSampleRate() - sr) < 1e-5f)
-        return;
-    vst2::Effect::setSampleRate (sr < 100.0f ? 100.0f : sr);
-    wholeNoteSamples = 240.0f * getSampleRate() / tempoBpm;
-}
-
-// ---------------------------------------------------------------- audio path
-
-void APlugin::processReplacing (float** inputs, float** outputs, vst2::VstInt32 sampleFrames)
-{
-    // The audio path is a plain pass-through until the pan processor exists.
-    for (vst2::VstInt32 i = 0; i < sampleFrames; ++i)
-    {
-        outputs[0][i] = inputs[0][i];
-        outputs[1][i] = inputs[1][i];
-    }
-}
-
-void APlugin::process (float**, float** outputs, vst2::VstInt32 sampleFrames)
-{
-    for (vst2::VstInt32 i = 0; i < sampleFrames; ++i)
-        outputs[0][i] = outputs[1][i] = 0.0f;
-}
-
-void APlugin::startSpring() noexcept
-{
-    storeRelaxed (springActive, true);
-    const int s = stepIndex (slot::springTime);
-    const int t = stepIndex (slot::restPosition);
-    const float target = kRestPositionTargets[(size_t) t];
-    const float p3 = valueOf (slot::disruptAmount);
-    if (s == 0 || std::fabs (p3 - target) < 0.001f)
-    {
-        springRate = 0.0f;
-        storeRelaxed (springActive, false);
-        return;
-    }
-    springPosition = p3;
-    if (s >= 2)
-    {
-        springRate = (target - p3) / (wholeNoteSamples * (float) kSpringTimeFractions[(size_t) s]);
-        return;
-    }
-    // "Instant": one sample later the position has reached the limit or the centre.
-    if (t == 0)
-        springRate = -1.0f;
-    else if (t == 2)
-        springRate = 1.0f;
-    else if (p3 > 0.49f && p3 < 0.51f)
-        springRate = 0.0f;
-    else
-        springRate = p3 < 0.501f ? 1.0f : -1.0f;
-}
-
-void APlugin::stopSpring() noexcept
-{
-    storeRelaxed (springActive, false);
-}
-
-float APlugin::quantizedPan() const noexcept
-{
-    const float q = quantizedPanValue;
-    return q < -1.0f ? -1.0f : (q > 1.0f ? 1.0f : q);
 }
 
 // ---------------------------------------------------------------- host queries
@@ -434,6 +375,44 @@ vst2::VstInt32 APlugin::canDo (char* text)
             return 1;
     return 0;
 }
+
+// ---------------------------------------------------------------- state chunk
+
+vst2::VstInt32 APlugin::getChunk (void** data, bool isPreset)
+{
+    const ChunkImage which = chunkPolicyFor (host).get (isPreset);
+    if (which == ChunkImage::none || data == nullptr)
+        return 0;
+    ProgramRecord& image = chunkImages.of (which);
+    for (int i = 0; i < kNumParams; ++i)
+        image.values[(size_t) i] = loadSlot (program.values[(size_t) i]);
+    // The name up to and including its terminator; the bytes after it keep
+    // what they held.
+    const size_t length = strnlen (program.name, kProgramNameSize - 1);
+    std::memcpy (image.name, program.name, length);
+    image.name[length] = 0;
+    *data = &image;
+    return (vst2::VstInt32) kChunkSize;
+}
+
+vst2::VstInt32 APlugin::setChunk (void* data, vst2::VstInt32 byteSize, bool isPreset)
+{
+    // Always 1: the host sees its state accepted even when this host class
+    // exchanges no chunk or the data is short (then nothing changes).
+    const ChunkImage which = chunkPolicyFor (host).set (isPreset);
+    if (which == ChunkImage::none || byteSize < 0)
+        return 1;
+    ProgramRecord& image = chunkImages.of (which);
+    if (! readChunk (data, (size_t) byteSize, image))
+        return 1;
+    for (int i = 0; i < kNumParams; ++i)
+        storeSlot (program.values[(size_t) i], image.values[(size_t) i]);
+    std::memcpy (program.name, image.name, sizeof (program.name));
+    setProgram (0);
+    return 1;
+}
+
+// ---------------------------------------------------------------- editor
 
 void APlugin::attachEditor (EditorLink* link, vst2::EditorBase* editorBase)
 {

@@ -9,12 +9,16 @@
 // editor calls in from the user-interface thread. Slots are floats written
 // whole (Slots.h); work for the audio thread is requested through flags.
 
+#include "core/engine/DopplerDelay.h"
 #include "core/engine/EditorLink.h"
 #include "core/engine/HostClass.h"
+#include "core/engine/LazyModulator.h"
+#include "core/engine/MidiEventPool.h"
 #include "core/engine/ParameterTable.h"
 #include "core/engine/ParameterTexts.h"
 #include "core/engine/ProgramRecord.h"
 #include "core/engine/Slots.h"
+#include "core/engine/StateChunk.h"
 #include "core/engine/TextCodec.h"
 #include "core/midi/SettingsMirror.h"
 #include "core/midi/SettingsStore.h"
@@ -83,6 +87,9 @@ public:
     vst2::VstInt32 getVendorVersion() override { return identity::kVendorVersion; }
     vst2::VstIntPtr vendorSpecific (vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr, float opt) override;
     vst2::VstInt32 canDo (char* text) override;
+    vst2::VstInt32 processEvents (vst2::VstEvents* events) override;
+    vst2::VstInt32 getChunk (void** data, bool isPreset) override;
+    vst2::VstInt32 setChunk (void* data, vst2::VstInt32 byteSize, bool isPreset) override;
 
     // ---- parameter operations (editor, menus, presets) ----
     bool isOn (int index) const noexcept;
@@ -103,6 +110,10 @@ public:
     void startSpring() noexcept;
     void stopSpring() noexcept;
     float quantizedPan() const noexcept;
+
+    // ---- MIDI learn ----
+    /// The next controller (or pitch bend) that arrives is bound to `index`.
+    void latchToMidi (int index) noexcept;
 
     // ---- editor attachment ----
     /// The editor object registers itself once; the flags follow its window.
@@ -128,11 +139,57 @@ public:
     /// Requests an editor refresh at the audio path's next 16384-sample mark.
     void requestEditorRefresh() noexcept { storeRelaxed (editorRefreshPending, true); }
 
+    // ---- audio-thread state, read by tests and tools on the audio thread ----
+    const LazyModulator& lazyModulator() const noexcept { return lazy; }
+    int queuedMidiEvents() const noexcept { return midiPool.queued(); }
+    bool noteHeld (int note) const noexcept { return note >= 0 && note < 128 && heldNotes[(size_t) note]; }
+    /// Meters: input L, input R, output L, output R (before the editor's ×4).
+    const std::array<float, 4>& meterLevels() const noexcept { return meters; }
+    bool bankChangePending() const noexcept { return loadRelaxed (pendingBankChange); }
+    int32_t bankChangeFolder() const noexcept { return loadRelaxed (pendingBankFolder); }
+    bool springActiveNow() const noexcept { return loadRelaxed (springActive); }
+
 private:
     float valueOf (int index) const noexcept override;
     void applySlot (int index, float v) noexcept;
     void readMidiChannel() noexcept;
     void resetAudioStateToProgram() noexcept;
+
+    // ---- seams of the preset library ----
+    // The bank store is not part of the engine; these four calls are where the
+    // engine hands it work. They are defined in APluginLibrary.cpp, which the
+    // library owns.
+    /// Block start: carries out the pending deferred preset loads (first by
+    /// folder and index, then by folder and name), clearing each request flag
+    /// before its load. Audio thread; not called while a program switch runs.
+    void serviceDeferredLoads() noexcept;
+    /// MIDI program change with "MidiPreset" on (audio thread): records a
+    /// deferred load of that preset of the current folder when it exists.
+    void requestProgramChange (int program) noexcept;
+    /// The 16384-sample mark after a MIDI bank select (audio thread): selects
+    /// the folder of that index.
+    void applyBankChange (int folderIndex) noexcept;
+    /// setProgram: records the now current preset in the recent list.
+    void recordRecentPreset() noexcept;
+
+    // ---- audio path (APluginAudio.cpp) ----
+    void beginBlock() noexcept;
+    void applyPendingRateChange() noexcept;
+    void applyPendingProgramReset() noexcept;
+    void serviceHousekeeping() noexcept;
+    void refreshModeCaches() noexcept;
+    void refreshControlCaches() noexcept;
+    void readHostTime() noexcept;
+    float panPosition() noexcept;
+    float lazyPosition (float left, float right) noexcept;
+    float springStep (float left, float right) noexcept;
+    float volumeGain() noexcept;
+    void restartModulator (int mode, int trigger) noexcept { lazy.restart (mode, trigger); }
+
+    // ---- MIDI intake (APluginMidi.cpp) ----
+    void serviceMidiEvent (const vst2::VstMidiEvent& e) noexcept;
+    void controllerEvent (int number, int value) noexcept;
+    void mapController (int cc, float x) noexcept;
 
     // Value arrays (slots 0..255).
     std::array<float, kNumParams> current {};
@@ -160,7 +217,14 @@ private:
     std::atomic<bool> editorReady { false };
     std::atomic<bool> editorRefreshPending { false };
 
-    // Audio path state.
+    // The three chunk images (host chunks and the bank store's scratch program).
+    ChunkImages chunkImages;
+
+    // Audio path state. The floats that other threads read or write
+    // (tempo, whole note, spring, quantized pan) go through loadSlot/storeSlot;
+    // the rest belongs to the audio thread alone. Work requested by other
+    // threads arrives through the pending flags and is carried out at the
+    // start of the next block.
     float tempoBpm = 120.0f;
     float wholeNoteSamples = 240.0f * 44100.0f / 120.0f;
     std::atomic<bool> springActive { false };
@@ -173,5 +237,44 @@ private:
     float smoothedLazyPhase = 0.0f;
     float smoothedDopplerAmount = 0.5f;
     int transportState = -1;
+
+    LazyModulator lazy;
+    DopplerDelay doppler;
+    float audioRate = 44100.0f;                  ///< the rate the modulator and delay run at
+    std::atomic<float> pendingRate { 44100.0f }; ///< set by setSampleRate
+    std::atomic<bool> rateChangePending { false };
+    std::atomic<bool> programResetPending { false };
+    uint32_t sampleCounter = 0; ///< every processed sample; wraps freely
+    std::array<float, 4> meters {};
+
+    // Step caches of the audio loop.
+    int cachedQuantization = 0;
+    int quantizationDivisor = 0;
+    int cachedSpringTime = 0;
+    int cachedRestPosition = 0;
+    bool cachedLazyOn = false;
+    bool cachedTempoSync = true;
+    int cachedLazyMode = 0;
+    int cachedLazyTrigger = 0;
+
+    // Arguments of the modulator's last setRate and the gain of the last
+    // volume: both are recomputed only when their inputs change.
+    float rateSpeed = -1.0f;
+    bool rateSync = false;
+    float rateTempo = -1.0f;
+    float gainVolume = -1.0f;
+    float gainValue = 0.0f;
+
+    std::atomic<bool> editorRefreshRunning { false };
+
+    // MIDI intake state (audio thread) and the requests it leaves for others.
+    MidiEventPool midiPool;
+    std::array<bool, 128> heldNotes {};
+    int32_t lastControllerNumber = -1;
+    int32_t lastControllerValue = -1;
+    std::atomic<bool> midiLearnArmed { false };
+    std::atomic<int32_t> midiLearnTarget { 0 };
+    std::atomic<bool> pendingBankChange { false };
+    std::atomic<int32_t> pendingBankFolder { 0 };
 };
 } // namespace kelvor

@@ -1,0 +1,426 @@
+// The audio path of APlugin: the pan processor run by processReplacing, the
+// spring return, and the housekeeping the audio loop does for other threads.
+//
+// Per sample: MIDI servicing, pan position (lazy modulator, spring return or
+// the stored value, confined between the limits), optional Doppler delay,
+// volume, balance pan law, bypass, clip, meters. Steps that other threads
+// request (rate change, program switch, deferred loads, bank change, editor
+// refresh) are picked up at the start of a block or at the 16384-sample mark.
+// Nothing here allocates, locks or waits.
+
+#include "core/engine/APlugin.h"
+
+#include "core/engine/AudioPathConstants.h"
+#include "core/engine/LazyTables.h"
+
+#include <cmath>
+
+namespace kelvor
+{
+namespace
+{
+float clamp (float x, float lo, float hi) noexcept { return x < lo ? lo : (x > hi ? hi : x); }
+float clamp01 (float x) noexcept { return clamp (x, 0.0f, 1.0f); }
+
+/// ±0.999; a NaN becomes −0.999.
+float clipOutput (float x) noexcept
+{
+    if (x > audio::kClip)
+        return audio::kClip;
+    if (! (x >= -audio::kClip))
+        return -audio::kClip;
+    return x;
+}
+} // namespace
+
+// ---------------------------------------------------------------- requests from other threads
+
+void APlugin::setSampleRate (float sr)
+{
+    if (std::fabs (getSampleRate() - sr) < 1e-5f)
+        return;
+    const float rate = sr >= 100.0f ? sr : 100.0f;
+    vst2::Effect::setSampleRate (rate);
+    storeSlot (wholeNoteSamples, 240.0f * rate / loadSlot (tempoBpm));
+    // The modulator and the delay line belong to the audio thread: it
+    // re-initializes them for the new rate at the start of its next block.
+    pendingRate.store (rate, std::memory_order_relaxed);
+    rateChangePending.store (true, std::memory_order_release);
+}
+
+void APlugin::applyPendingRateChange() noexcept
+{
+    if (! rateChangePending.exchange (false, std::memory_order_acquire))
+        return;
+    audioRate = pendingRate.load (std::memory_order_relaxed);
+    lazy.initialize (audioRate);
+    lazy.setSmoothing (audio::kLazySmoothing);
+    lazy.restart (stepIndex (slot::lazyMode), stepIndex (slot::lazyTrigger));
+    rateSpeed = -1.0f; // the increment was cleared: set the rate again
+    doppler.initialize (audioRate);
+}
+
+void APlugin::applyPendingProgramReset() noexcept
+{
+    if (! programResetPending.exchange (false, std::memory_order_acquire))
+        return;
+    // After a program switch the audio state follows the new values without
+    // glide (the pan slider's value and the spring position were set by
+    // setProgram already).
+    const float p3 = clamp01 (loadSlot (current[slot::disruptAmount]));
+    smoothedVolume = loadSlot (current[slot::volume]);
+    leftGain = clamp01 (2.0f - 2.0f * p3);
+    rightGain = clamp01 (2.0f * p3);
+    smoothedLazyPhase = loadSlot (current[slot::lazyPhase]);
+    smoothedDopplerAmount = loadSlot (current[slot::dopplerAmount]);
+    cachedLazyMode = stepIndex (slot::lazyMode);
+    lazy.setPhaseOffset (0.0f);
+    rateSpeed = loadSlot (current[slot::lazySpeed]);
+    rateSync = isOn (slot::lazyTempoSync);
+    rateTempo = loadSlot (tempoBpm);
+    lazy.setRate (rateSpeed, rateSync, rateTempo, 1.0f);
+    transportState = -1;
+    lazy.restart (cachedLazyMode, stepIndex (slot::lazyTrigger));
+    heldNotes.fill (false);
+}
+
+// ---------------------------------------------------------------- block and housekeeping
+
+void APlugin::beginBlock() noexcept
+{
+    applyPendingRateChange();
+    // Deferred preset loads run here, between two blocks, unless a program
+    // switch is under way on another thread.
+    if (! loadRelaxed (loadingGuard))
+        serviceDeferredLoads();
+    applyPendingProgramReset();
+
+    const int trigger = stepIndex (slot::lazyTrigger);
+    if (trigger != cachedLazyTrigger)
+    {
+        cachedLazyTrigger = trigger;
+        lazy.restart (cachedLazyMode, trigger);
+        heldNotes.fill (false);
+    }
+}
+
+void APlugin::serviceHousekeeping() noexcept
+{
+    if (loadRelaxed (pendingBankChange))
+    {
+        storeRelaxed (pendingBankChange, false);
+        applyBankChange (loadRelaxed (pendingBankFolder));
+    }
+    if (loadRelaxed (editorRefreshPending))
+    {
+        storeRelaxed (editorRefreshPending, false);
+        if (editorVisible() && ! editorRefreshRunning.exchange (true))
+        {
+            editorLink->refreshControls();
+            storeRelaxed (editorRefreshRunning, false);
+        }
+    }
+}
+
+void APlugin::refreshModeCaches() noexcept
+{
+    cachedTempoSync = isOn (slot::lazyTempoSync);
+    const int mode = stepIndex (slot::lazyMode);
+    if (mode != cachedLazyMode)
+    {
+        lazy.restart (mode, cachedLazyTrigger);
+        cachedLazyMode = mode;
+    }
+}
+
+void APlugin::readHostTime() noexcept
+{
+    const vst2::VstTimeInfo* time = getTimeInfo (audio::kTimeInfoFilter);
+    if (time == nullptr)
+        return;
+    if (time->flags & vst2::kVstTempoValid)
+    {
+        const float tempo = (float) time->tempo;
+        if (tempo > 0.0f && std::isfinite (tempo)) // a tempo of 0 would stall every tempo-based time
+        {
+            storeSlot (tempoBpm, tempo);
+            storeSlot (wholeNoteSamples, audioRate * 240.0f / tempo);
+        }
+    }
+    const bool playing = (time->flags & vst2::kVstTransportPlaying) != 0;
+    if (playing && transportState != 1)
+    {
+        if (cachedLazyTrigger != trigger::free)
+        {
+            lazy.restart (cachedLazyMode, cachedLazyTrigger);
+            if (cachedLazyTrigger == trigger::host)
+                lazy.start (cachedLazyMode);
+        }
+        stopSpring();
+    }
+    transportState = playing ? 1 : 0;
+}
+
+void APlugin::refreshControlCaches() noexcept
+{
+    readHostTime();
+
+    cachedQuantization = stepIndex (slot::quantization);
+    quantizationDivisor = kQuantizationDivisors[(size_t) cachedQuantization];
+
+    const int springTime = stepIndex (slot::springTime);
+    const bool springWasOff = cachedSpringTime == 0;
+    cachedSpringTime = springTime;
+    if (springWasOff && springTime != 0)
+        startSpring();
+
+    const int rest = stepIndex (slot::restPosition);
+    if (rest != cachedRestPosition && cachedSpringTime != 0)
+        startSpring();
+    cachedRestPosition = rest;
+
+    const bool lazyOn = isOn (slot::lazyModeOn);
+    if (lazyOn != cachedLazyOn)
+    {
+        if (lazyOn)
+            lazy.restart (cachedLazyMode, cachedLazyTrigger);
+        else
+            startSpring();
+        cachedLazyOn = lazyOn;
+    }
+}
+
+// ---------------------------------------------------------------- pan position
+
+float APlugin::lazyPosition (float left, float right) noexcept
+{
+    smoothedLazyPhase = audio::kParamSmoothA * smoothedLazyPhase + audio::kParamSmoothB * loadSlot (current[slot::lazyPhase]);
+    lazy.setPhaseOffset (smoothedLazyPhase);
+
+    const float speed = loadSlot (current[slot::lazySpeed]);
+    const float tempo = loadSlot (tempoBpm);
+    if (speed != rateSpeed || cachedTempoSync != rateSync || tempo != rateTempo)
+    {
+        rateSpeed = speed;
+        rateSync = cachedTempoSync;
+        rateTempo = tempo;
+        lazy.setRate (speed, cachedTempoSync, tempo, 1.0f);
+    }
+
+    const float x = lazy.output (cachedLazyMode);
+    if (isOn (slot::lazyConstantTime))
+        // Both halves of the sweep take the same time, however far apart the
+        // limits are from the centre.
+        return x < 0.5f ? left + (1.0f - 2.0f * left) * x : right + (1.0f - 2.0f * right) * (1.0f - x);
+    return left + x * (right - left);
+}
+
+float APlugin::springStep (float left, float right) noexcept
+{
+    const float from = loadSlot (springPosition);
+    float pos = from + loadSlot (springRate);
+    // Towards the centre the glide ends where it crosses it.
+    if (cachedRestPosition == 1 && ((pos >= 0.5f && from < 0.5f) || (pos <= 0.5f && from > 0.5f)))
+    {
+        pos = 0.5f;
+        stopSpring();
+    }
+    pos = clamp (pos, left, right);
+    storeSlot (springPosition, pos);
+    return pos;
+}
+
+float APlugin::panPosition() noexcept
+{
+    // The limits come from the program record: L ≤ 0.5 ≤ R.
+    const float left = 0.5f * loadSlot (program.values[slot::disruptLeft]);
+    const float right = 0.5f * loadSlot (program.values[slot::disruptRight]) + 0.5f;
+
+    float pos;
+    if (cachedLazyOn || loadRelaxed (springActive))
+    {
+        pos = cachedLazyOn ? lazyPosition (left, right) : springStep (left, right);
+        // The moving position goes straight into the value arrays: no
+        // automation, no modified flag.
+        storeSlot (current[slot::disruptAmount], pos);
+        storeSlot (program.values[slot::disruptAmount], pos);
+        storeSlot (editCopy[slot::disruptAmount], pos);
+    }
+    else
+        pos = loadSlot (current[slot::disruptAmount]);
+
+    if (pos < left || pos > right)
+    {
+        const float limit = pos < left ? left : right;
+        storeSlot (current[slot::disruptAmount], limit);
+        storeSlot (program.values[slot::disruptAmount], limit);
+    }
+    return clamp01 (loadSlot (current[slot::disruptAmount]));
+}
+
+float APlugin::volumeGain() noexcept
+{
+    smoothedVolume = audio::kParamSmoothA * smoothedVolume + audio::kParamSmoothB * loadSlot (current[slot::volume]);
+    const float u = clamp01 (smoothedVolume);
+    if (u != gainVolume)
+    {
+        gainVolume = u;
+        gainValue = u < audio::kVolumeSilence ? 0.0f : std::exp2 (audio::kVolumeLawA * u - audio::kVolumeLawB);
+    }
+    return gainValue;
+}
+
+// ---------------------------------------------------------------- the audio callbacks
+
+void APlugin::processReplacing (float** inputs, float** outputs, vst2::VstInt32 sampleFrames)
+{
+    beginBlock();
+    if (sampleFrames <= 0 || inputs == nullptr || outputs == nullptr)
+        return;
+    const float* in0 = inputs[0];
+    const float* in1 = inputs[1];
+    float* out0 = outputs[0];
+    float* out1 = outputs[1];
+
+    for (vst2::VstInt32 i = 0; i < sampleFrames; ++i)
+    {
+        if (midiPool.queued() > 0)
+            midiPool.serviceSample ([this] (const vst2::VstMidiEvent& e) { serviceMidiEvent (e); });
+
+        const float inL = in0[i];
+        const float inR = in1[i];
+        const uint32_t n = sampleCounter;
+
+        if ((n & audio::kHousekeepingMask) == 0)
+            serviceHousekeeping();
+        if ((n & audio::kModeCacheMask) == 0)
+            refreshModeCaches();
+
+        // The pan slider's display value: the pan on −1..1, quantized.
+        float q = clamp (2.0f * loadSlot (current[slot::disruptAmount]) - 1.0f, -1.0f, 1.0f);
+        if (cachedQuantization != 0)
+        {
+            const float w = (float) quantizationDivisor;
+            q = std::floor (q * w + 0.5f) / w;
+        }
+        storeSlot (quantizedPanValue, (loadSlot (quantizedPanValue) - q) * audio::kQuantizedPanSmooth + q);
+
+        if ((n & audio::kControlCacheMask) == 0)
+            refreshControlCaches();
+
+        const float pan = panPosition();
+        if ((n & audio::kModeCacheMask) == 0 && editorVisible())
+            editorLink->setParameter (slot::disruptAmount, loadSlot (current[slot::disruptAmount]));
+
+        // Doppler: the delay grows with the distance from the centre, the
+        // level falls with it.
+        float dL = inL, dR = inR, distanceGain = 1.0f;
+        if (isOn (slot::dopplerOn))
+        {
+            const float d = clamp01 (2.0f * std::fabs (pan - 0.5f));
+            smoothedDopplerAmount = audio::kParamSmoothA * smoothedDopplerAmount
+                                    + audio::kParamSmoothB * loadSlot (current[slot::dopplerAmount]);
+            float delay = std::sqrt (d * d + 1.0f) * audio::kDopplerSeconds * smoothedDopplerAmount * audioRate;
+            if (! (delay >= audio::kDopplerMinDelay))
+                delay = audio::kDopplerMinDelay;
+            doppler.setDelay (delay, delay);
+            doppler.process (inL, inR, dL, dR);
+            const float p19 = loadSlot (current[slot::dopplerVolume]);
+            distanceGain = clamp01 ((1.0f - d) * p19 + (1.0f - p19));
+        }
+
+        const float gain = volumeGain();
+
+        // Balance pan law: the centre leaves both channels at full gain.
+        const float targetL = clamp01 (2.0f - 2.0f * pan);
+        const float targetR = clamp01 (2.0f * pan);
+        leftGain = audio::kPanSmoothA * leftGain + (audio::kPanSmoothB * distanceGain) * targetL;
+        rightGain = audio::kPanSmoothA * rightGain + (audio::kPanSmoothB * distanceGain) * targetR;
+
+        float outL, outR;
+        if (isOn (slot::bypass))
+        {
+            outL = inL;
+            outR = inR;
+        }
+        else
+        {
+            outL = dL * gain * leftGain;
+            outR = dR * gain * rightGain;
+        }
+        outL = clipOutput (outL);
+        outR = clipOutput (outR);
+
+        if ((n & audio::kMeterMask) == 0)
+        {
+            const float levels[4] = { std::fabs (inL), std::fabs (inR), std::fabs (outL), std::fabs (outR) };
+            for (size_t k = 0; k < 4; ++k)
+                meters[k] = audio::kMeterA * meters[k] + audio::kMeterB * levels[k];
+            if ((n & audio::kMeterEditorMask) == 0 && editorVisible())
+                editorLink->setMeterLevels (meters[0] * audio::kMeterDisplayScale, meters[1] * audio::kMeterDisplayScale,
+                                            meters[2] * audio::kMeterDisplayScale, meters[3] * audio::kMeterDisplayScale);
+        }
+
+        ++sampleCounter;
+        out0[i] = outL;
+        out1[i] = outR;
+    }
+}
+
+void APlugin::process (float**, float** outputs, vst2::VstInt32 sampleFrames)
+{
+    // The legacy accumulating call: MIDI is serviced sample by sample as in
+    // processReplacing, the outputs are silent.
+    if (outputs == nullptr)
+        return;
+    for (vst2::VstInt32 i = 0; i < sampleFrames; ++i)
+    {
+        if (midiPool.queued() > 0)
+            midiPool.serviceSample ([this] (const vst2::VstMidiEvent& e) { serviceMidiEvent (e); });
+        outputs[0][i] = 0.0f;
+        outputs[1][i] = 0.0f;
+    }
+}
+
+// ---------------------------------------------------------------- spring return
+
+void APlugin::startSpring() noexcept
+{
+    const int s = stepIndex (slot::springTime);
+    const int t = stepIndex (slot::restPosition);
+    const float target = kRestPositionTargets[(size_t) t];
+    const float p3 = valueOf (slot::disruptAmount);
+    if (s == 0 || std::fabs (p3 - target) < 0.001f)
+    {
+        storeSlot (springRate, 0.0f);
+        storeRelaxed (springActive, false);
+        return;
+    }
+    float rate;
+    if (s >= 2)
+        // A linear glide over the spring time, stopped by the limits (Left,
+        // Right) or at the centre.
+        rate = (target - p3) / (loadSlot (wholeNoteSamples) * (float) kSpringTimeFractions[(size_t) s]);
+    else if (t == 0)
+        rate = -1.0f; // "Instant": one sample later the position is at the limit or the centre
+    else if (t == 2)
+        rate = 1.0f;
+    else if (p3 > 0.49f && p3 < 0.51f)
+        rate = 0.0f;
+    else
+        rate = p3 < 0.501f ? 1.0f : -1.0f;
+    storeSlot (springPosition, p3);
+    storeSlot (springRate, rate);
+    springActive.store (true, std::memory_order_release);
+}
+
+void APlugin::stopSpring() noexcept
+{
+    storeRelaxed (springActive, false);
+}
+
+float APlugin::quantizedPan() const noexcept
+{
+    return clamp (loadSlot (quantizedPanValue), -1.0f, 1.0f);
+}
+} // namespace kelvor

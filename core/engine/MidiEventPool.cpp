@@ -1,0 +1,66 @@
+#include "core/engine/MidiEventPool.h"
+
+namespace kelvor
+{
+namespace
+{
+constexpr char kReserved1Marker = 99;
+}
+
+MidiEventPool::MidiEventPool() noexcept
+{
+    for (vst2::VstMidiEvent& e : records)
+    {
+        e.type = vst2::kVstMidiType;
+        e.deltaFrames = kFree;
+        e.reserved1 = kReserved1Marker;
+    }
+}
+
+void MidiEventPool::add (const vst2::VstEvents* events) noexcept
+{
+    if (events == nullptr)
+        return;
+    for (vst2::VstInt32 i = 0; i < events->numEvents; ++i)
+    {
+        const vst2::VstEvent* e = events->events[i];
+        if (e != nullptr && e->type == vst2::kVstMidiType)
+            addOne (*reinterpret_cast<const vst2::VstMidiEvent*> (e));
+    }
+}
+
+void MidiEventPool::addOne (const vst2::VstMidiEvent& e) noexcept
+{
+    int free = 0;
+    for (int r = 1; r < kRecords; ++r)
+        if (records[(size_t) r].deltaFrames == kFree)
+        {
+            free = r;
+            break;
+        }
+    if (free == 0 || count >= kCapacity)
+        return;
+    ++count;
+
+    vst2::VstMidiEvent& to = records[(size_t) free];
+    to.type = vst2::kVstMidiType;
+    to.byteSize = e.byteSize;
+    // A negative offset (a faulty host) would never count down to 0: the
+    // record would stay queued for good and −99 would even look free. Such an
+    // event is due at once instead.
+    to.deltaFrames = e.deltaFrames < 0 ? 0 : e.deltaFrames;
+    to.flags = e.flags;
+    to.noteLength = e.noteLength;
+    to.noteOffset = e.noteOffset;
+    to.midiData[0] = e.midiData[0];
+    to.midiData[1] = e.midiData[1];
+    to.midiData[2] = e.midiData[2];
+    to.midiData[3] = 0;
+    to.detune = e.detune;
+    to.noteOffVelocity = e.noteOffVelocity;
+    to.reserved1 = kReserved1Marker;
+    to.reserved2 = e.reserved2;
+    if (free > highest)
+        highest = free;
+}
+} // namespace kelvor
