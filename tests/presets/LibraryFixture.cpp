@@ -32,7 +32,7 @@ fs::path BankFolder::addPreset (const std::string& folder, const std::string& pr
 
 void BankFolder::setAge (const fs::path& file, int secondsAgo)
 {
-    const auto base = fs::file_time_type::clock::now() - std::chrono::hours (24);
+    static const auto base = fs::file_time_type::clock::now() - std::chrono::hours (24);
     fs::last_write_time (file, base - std::chrono::seconds (secondsAgo));
 }
 

@@ -1,0 +1,544 @@
+#include "core/presets/BankStore.h"
+
+#include "core/engine/ParameterTable.h"
+#include "core/engine/TextCodec.h"
+#include "core/presets/PathSafety.h"
+#include "core/presets/StarList.h"
+#include "sys/Dialogs.h"
+
+#include <algorithm>
+#include <system_error>
+
+namespace kelvor
+{
+namespace fs = std::filesystem;
+using library::KeyParts;
+
+namespace
+{
+/// Ascending ignoring letter case; equal names (ignoring case) byte-wise.
+bool listingOrder (const std::string& a, const std::string& b)
+{
+    const std::string ua = library::upperCase (a), ub = library::upperCase (b);
+    return ua != ub ? ua < ub : a < b;
+}
+
+std::string withSlash (std::string path)
+{
+    if (path.empty() || path.back() != '/')
+        path.push_back ('/');
+    return path;
+}
+
+bool isDeletedFolder (const std::string& name) { return name.empty() || name[0] == library::kDeletedFolderPrefix; }
+
+std::string programText (const ProgramRecord& r, int first, int count) { return decodeText (r.values.data(), first, count); }
+} // namespace
+
+ProgramRecord makeDefaultProgram()
+{
+    ProgramRecord r;
+    for (int i = 0; i < kNumParams; ++i)
+        r.values[(size_t) i] = descriptorOf (i).defaultValue;
+    encodeText ({}, r.values.data(), kPresetNameFirstSlot, kPresetNameSlots);
+    encodeText ({}, r.values.data(), kFolderNameFirstSlot, kFolderNameSlots);
+    return r;
+}
+
+BankStore::BankStore (std::string bankFolder, sys::Dialogs& dialogs, ProgramPort& program)
+    : bankPath (withSlash (std::move (bankFolder))), dialogService (dialogs), port (program), fileIo (dialogs),
+      defaults (makeDefaultProgram())
+{
+    scratchProgram = defaults;
+}
+
+// ---------------------------------------------------------------- queries
+
+std::string BankStore::folderName (int folder) const
+{
+    return folderValid (folder) ? folders[(size_t) folder].name : std::string (library::kUnknownFolder);
+}
+
+int BankStore::folderIndex (std::string_view name) const noexcept
+{
+    if (! library::isValidName (name))
+        return -1;
+    for (int i = 0; i < folderCount(); ++i)
+        if (library::sameNameIgnoringCase (folders[(size_t) i].name, name))
+            return i;
+    return -1;
+}
+
+int BankStore::presetCount (int folder) const noexcept
+{
+    return folderValid (folder) ? (int) folders[(size_t) folder].presets.size() : 0;
+}
+
+bool BankStore::presetValid (int folder, int slot) const noexcept
+{
+    return slot >= 0 && slot < presetCount (folder);
+}
+
+std::string BankStore::presetName (int folder, int slot) const
+{
+    return presetValid (folder, slot) ? folders[(size_t) folder].presets[(size_t) slot].name : std::string (library::kUnknownPreset);
+}
+
+std::string BankStore::presetNameByDate (int folder, int position) const
+{
+    if (! presetValid (folder, position))
+        return {};
+    const FolderEntry& f = folders[(size_t) folder];
+    return f.presets[(size_t) f.dateOrder[(size_t) position]].name;
+}
+
+int BankStore::datePosition (int folder, std::string_view name) const noexcept
+{
+    for (int p = 0; p < presetCount (folder); ++p)
+    {
+        const FolderEntry& f = folders[(size_t) folder];
+        if (f.presets[(size_t) f.dateOrder[(size_t) p]].name == name)
+            return p;
+    }
+    return -1;
+}
+
+int BankStore::presetIndex (int folder, std::string_view name) const noexcept
+{
+    if (! library::isValidName (name))
+        return -1;
+    for (int s = 0; s < presetCount (folder); ++s)
+        if (library::sameNameIgnoringCase (folders[(size_t) folder].presets[(size_t) s].name, name))
+            return s;
+    return -1;
+}
+
+std::string BankStore::currentFolderName() const
+{
+    const std::string text = programText (port.program(), kFolderNameFirstSlot, kFolderNameSlots);
+    // A folder text that could lead outside the bank folder counts as none.
+    if (text.empty() || text == library::kUnknownFolder || ! library::isSafeFolderName (text))
+        return std::string (library::kUnsavedFolder);
+    return text;
+}
+
+std::string BankStore::currentPresetName() const
+{
+    return programText (port.program(), kPresetNameFirstSlot, kPresetNameSlots);
+}
+
+int BankStore::currentFolderIndex() const { return folderIndex (currentFolderName()); }
+
+int BankStore::currentPresetIndex() const { return presetIndex (currentFolderIndex(), currentPresetName()); }
+
+bool BankStore::currentValid() const
+{
+    return library::isValidName (currentFolderName()) && library::isValidName (currentPresetName());
+}
+
+std::string BankStore::currentPresetPath() const
+{
+    return currentValid() ? presetPath (currentFolderName(), currentPresetName()) : bankPath;
+}
+
+std::string BankStore::presetPath (std::string_view folder, std::string_view preset) const
+{
+    return presetFilePath (bankPath, folder, preset, library::kPresetExtension);
+}
+
+bool BankStore::isProtectedFolder (std::string_view name) noexcept
+{
+    for (std::string_view special : library::kSpecialFolders)
+        if (name == special)
+            return true;
+    return name == library::kUnknownFolder;
+}
+
+bool BankStore::folderWouldOverflow (std::string_view folder, int adding) const noexcept
+{
+    return presetCount (folderIndex (folder)) + adding > library::kMaxPresets;
+}
+
+// ---------------------------------------------------------------- scanning
+
+bool BankStore::scanAll()
+{
+    const std::set<std::string> stars = starredKeys();
+    folders.clear();
+
+    std::string upper = library::upperCase (bankPath);
+    if (! upper.empty() && upper.back() == '/')
+        upper.pop_back();
+    if (! (upper.size() > 10 && upper.ends_with (library::kBankFolderSuffix)))
+    {
+        dialogService.messageBox ("Problem with Bank Folder", sys::Buttons::ok);
+        return false;
+    }
+
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it (bankPath, ec), end; ! ec && it != end; it.increment (ec))
+    {
+        std::string name = it->path().filename().string();
+        std::error_code typeError;
+        if (name.size() > 2 && ! isDeletedFolder (name) && it->is_directory (typeError))
+            names.push_back (std::move (name));
+    }
+    std::sort (names.begin(), names.end(), listingOrder);
+    for (const std::string& name : names)
+    {
+        if (folderCount() >= library::kMaxFolders)
+            break;
+        folders.push_back ({ name, {}, {} });
+    }
+
+    for (std::string_view special : library::kSpecialFolders)
+    {
+        const bool listed = std::any_of (folders.begin(), folders.end(), [&] (const FolderEntry& f) { return f.name == special; });
+        if (listed)
+            continue;
+        fs::create_directory (libraryFolderPath (bankPath, special), ec);
+        if (folderCount() < library::kMaxFolders)
+            folders.push_back ({ std::string (special), {}, {} });
+    }
+
+    for (FolderEntry& f : folders)
+        scanFolderFiles (f);
+    restoreStars (stars);
+    return true;
+}
+
+void BankStore::scanFolderFiles (FolderEntry& entry)
+{
+    entry.presets.clear();
+    entry.dateOrder.clear();
+
+    struct Found
+    {
+        std::string file;
+        fs::file_time_type written;
+    };
+    std::vector<Found> found;
+    std::error_code ec;
+    const std::string dir = libraryFolderPath (bankPath, entry.name);
+    if (! dir.empty())
+    {
+        for (fs::directory_iterator it (dir, ec), end; ! ec && it != end; it.increment (ec))
+        {
+            std::string file = it->path().filename().string();
+            std::error_code typeError;
+            if (! file.ends_with (library::kPresetExtension) || it->is_directory (typeError))
+                continue;
+            found.push_back ({ std::move (file), it->last_write_time (typeError) });
+        }
+    }
+    std::sort (found.begin(), found.end(), [] (const Found& a, const Found& b) { return listingOrder (a.file, b.file); });
+
+    for (const Found& f : found)
+    {
+        if ((int) entry.presets.size() >= library::kMaxPresets)
+            break;
+        entry.presets.push_back ({ fs::path (f.file).stem().string(), false, f.written });
+    }
+
+    entry.dateOrder.resize (entry.presets.size());
+    for (size_t i = 0; i < entry.dateOrder.size(); ++i)
+        entry.dateOrder[i] = (int) i;
+    std::stable_sort (entry.dateOrder.begin(), entry.dateOrder.end(),
+                      [&] (int a, int b) { return entry.presets[(size_t) a].written > entry.presets[(size_t) b].written; });
+}
+
+void BankStore::rescanFolder (int folder)
+{
+    if (! folderValid (folder))
+        return;
+    const std::set<std::string> stars = starredKeys();
+    scanFolderFiles (folders[(size_t) folder]);
+    restoreStars (stars);
+}
+
+void BankStore::rescan (std::string_view folder, bool all)
+{
+    if (all)
+        scanAll();
+    else if (library::isValidName (folder))
+        rescanFolder (folderIndex (folder));
+    readStars();
+}
+
+// ---------------------------------------------------------------- loading
+
+bool BankStore::loadPresetNow (std::string_view folder, std::string_view preset)
+{
+    if (! library::isValidName (folder) || ! library::isValidName (preset))
+        return false;
+    ProgramRecord record;
+    if (! fileIo.read (presetPath (folder, preset), folder, preset, record, true))
+        return false;
+    port.setProgramRecord (record);
+    port.selectProgram();
+    selectCurrentOnly();
+    return true;
+}
+
+bool BankStore::loadPresetNowByIndex (int folder, int slot)
+{
+    if (! presetValid (folder, slot))
+        return false;
+    return loadPresetNow (folderName (folder), presetName (folder, slot));
+}
+
+std::optional<KeyParts> BankStore::prepareFolderSelection (int folder)
+{
+    if (! folderValid (folder))
+        return std::nullopt;
+    const std::string name = folderName (folder);
+    if (presetCount (folder) == 0)
+    {
+        const std::string preset (library::kDefaultPresetName);
+        scratchProgram = defaults;
+        scratchProgram.setName (preset);
+        fileIo.write (name, preset, presetPath (name, preset), scratchProgram, true, true);
+        rescan (name, false);
+        return KeyParts { name, preset };
+    }
+    return KeyParts { name, presetName (folder, 0) };
+}
+
+void BankStore::selectFolder (int folder)
+{
+    if (const auto first = prepareFolderSelection (folder))
+        loadPresetNow (first->folder, first->preset);
+}
+
+std::optional<int> BankStore::folderToSelect (int folder)
+{
+    if (! folderValid (folder) || folder == currentFolderIndex())
+        return std::nullopt;
+    rescanFolder (folder);
+    return folder;
+}
+
+void BankStore::selectFolderByName (std::string_view name)
+{
+    if (const auto folder = folderToSelect (folderIndex (name)))
+        selectFolder (*folder);
+}
+
+// ---------------------------------------------------------------- deferred loads
+
+bool BankStore::requestLoadByIndex (int folder, int slot)
+{
+    if (! presetValid (folder, slot))
+        return false;
+    pendingIndex = IndexRequest { folder, slot };
+    return true;
+}
+
+bool BankStore::requestLoadByName (std::string_view folder, std::string_view preset)
+{
+    if (presetIndex (folderIndex (folder), preset) < 0)
+        return false;
+    pendingName = KeyParts { std::string (folder), std::string (preset) };
+    return true;
+}
+
+std::vector<KeyParts> BankStore::takePendingLoads()
+{
+    std::vector<KeyParts> loads;
+    if (pendingIndex)
+    {
+        const IndexRequest r = *pendingIndex;
+        pendingIndex.reset();
+        if (presetValid (r.folder, r.slot))
+            loads.push_back ({ folderName (r.folder), presetName (r.folder, r.slot) });
+    }
+    if (pendingName)
+    {
+        loads.push_back (std::move (*pendingName));
+        pendingName.reset();
+    }
+    return loads;
+}
+
+// ---------------------------------------------------------------- recent, selection, search
+
+void BankStore::rebuildDisplay (const std::set<std::string>& keys, size_t limit, std::vector<KeyParts>& display) const
+{
+    display.clear();
+    for (const std::string& key : keys)
+    {
+        if (display.size() >= limit)
+            break;
+        display.push_back (library::splitKey (key));
+    }
+}
+
+void BankStore::addCurrentToRecent()
+{
+    if (! currentValid())
+        return;
+    if ((int) recent.size() >= library::kRecentKeys)
+        recent.erase (recent.begin());
+    recent.insert (library::makeKey (currentFolderName(), currentPresetName()));
+    rebuildDisplay (recent, library::kRecentKeys, recentShown);
+}
+
+void BankStore::clearRecent()
+{
+    recent.clear();
+    recentShown.clear();
+}
+
+int BankStore::recentCount() const noexcept
+{
+    return std::min ((int) recent.size(), library::kRecentOffered);
+}
+
+std::string BankStore::recentEntryText (int i) const
+{
+    if (i < 0 || i >= recentCount())
+        return "-GEmpty";
+    return recentShown[(size_t) i].folder + " : " + recentShown[(size_t) i].preset;
+}
+
+bool BankStore::isSelected (std::string_view folder, std::string_view preset) const
+{
+    return selection.contains (library::makeKey (folder, preset));
+}
+
+void BankStore::toggleSelected (std::string_view folder, std::string_view preset)
+{
+    const std::string key = library::makeKey (folder, preset);
+    if (! selection.erase (key))
+        selection.insert (key);
+    rebuildDisplay (selection, library::kSelectionDisplay, selectionShown);
+}
+
+void BankStore::addSelected (std::string_view folder, std::string_view preset)
+{
+    selection.insert (library::makeKey (folder, preset));
+    rebuildDisplay (selection, library::kSelectionDisplay, selectionShown);
+}
+
+void BankStore::removeSelected (std::string_view folder, std::string_view preset)
+{
+    selection.erase (library::makeKey (folder, preset));
+    rebuildDisplay (selection, library::kSelectionDisplay, selectionShown);
+}
+
+void BankStore::clearSelection()
+{
+    selection.clear();
+    selectionShown.clear();
+}
+
+void BankStore::selectAllOfCurrentFolder()
+{
+    selection.clear();
+    const int folder = currentFolderIndex();
+    for (int s = 0; s < presetCount (folder); ++s)
+        selection.insert (library::makeKey (folderName (folder), presetName (folder, s)));
+    rebuildDisplay (selection, library::kSelectionDisplay, selectionShown);
+}
+
+void BankStore::selectCurrentOnly()
+{
+    selection.clear();
+    selection.insert (library::makeKey (currentFolderName(), currentPresetName()));
+    rebuildDisplay (selection, library::kSelectionDisplay, selectionShown);
+}
+
+void BankStore::search (std::string_view text)
+{
+    searchResults.clear();
+    if (text.size() >= 2)
+    {
+        const std::string wanted = library::upperCase (text);
+        for (const FolderEntry& f : folders)
+            for (const PresetSlot& p : f.presets)
+                if (library::upperCase (p.name).find (wanted) != std::string::npos)
+                    searchResults.insert (library::makeKey (f.name, p.name));
+    }
+    rebuildDisplay (searchResults, library::kSearchDisplay, searchShown);
+}
+
+void BankStore::clearSearch()
+{
+    searchResults.clear();
+    searchShown.clear();
+}
+
+int BankStore::searchResultCount() const noexcept
+{
+    return std::min ((int) searchResults.size(), library::kSearchOffered);
+}
+
+// ---------------------------------------------------------------- stars
+
+bool BankStore::isStarred (int folder, int slot) const noexcept
+{
+    return presetValid (folder, slot) && folders[(size_t) folder].presets[(size_t) slot].starred;
+}
+
+void BankStore::toggleStar (int folder, int slot)
+{
+    if (! presetValid (folder, slot))
+        return;
+    bool& flag = folders[(size_t) folder].presets[(size_t) slot].starred;
+    flag = ! flag;
+    writeStars();
+}
+
+std::vector<std::string> BankStore::starredPresets (int folder) const
+{
+    std::vector<std::string> names;
+    for (int s = 0; s < presetCount (folder); ++s)
+        if (folders[(size_t) folder].presets[(size_t) s].starred)
+            names.push_back (folders[(size_t) folder].presets[(size_t) s].name);
+    return names;
+}
+
+void BankStore::readStars()
+{
+    for (FolderEntry& f : folders)
+        for (PresetSlot& p : f.presets)
+            p.starred = false;
+    for (const KeyParts& line : readStarList (starListPath()))
+    {
+        const int folder = folderIndex (line.folder);
+        const int slot = presetIndex (folder, line.preset);
+        if (slot >= 0)
+            folders[(size_t) folder].presets[(size_t) slot].starred = true;
+    }
+}
+
+bool BankStore::writeStars() const
+{
+    std::vector<KeyParts> lines;
+    for (const FolderEntry& f : folders)
+        for (const PresetSlot& p : f.presets)
+            if (p.starred)
+                lines.push_back ({ f.name, p.name });
+    return writeStarList (starListPath(), lines);
+}
+
+std::set<std::string> BankStore::starredKeys() const
+{
+    std::set<std::string> keys;
+    for (const FolderEntry& f : folders)
+        for (const PresetSlot& p : f.presets)
+            if (p.starred)
+                keys.insert (library::makeKey (f.name, p.name));
+    return keys;
+}
+
+void BankStore::restoreStars (const std::set<std::string>& keys)
+{
+    if (keys.empty())
+        return;
+    for (FolderEntry& f : folders)
+        for (PresetSlot& p : f.presets)
+            p.starred = keys.contains (library::makeKey (f.name, p.name));
+}
+} // namespace kelvor
