@@ -113,18 +113,22 @@ int BankStore::presetIndex (int folder, std::string_view name) const noexcept
     return -1;
 }
 
-std::string BankStore::currentFolderName() const
+std::string BankStore::currentFolderName() const { return folderNameOf (port.program()); }
+
+std::string BankStore::currentPresetName() const { return presetNameOf (port.program()); }
+
+std::string BankStore::folderNameOf (const ProgramRecord& record)
 {
-    const std::string text = programText (port.program(), kFolderNameFirstSlot, kFolderNameSlots);
+    const std::string text = programText (record, kFolderNameFirstSlot, kFolderNameSlots);
     // A folder text that could lead outside the bank folder counts as none.
     if (text.empty() || text == library::kUnknownFolder || ! library::isSafeFolderName (text))
         return std::string (library::kUnsavedFolder);
     return text;
 }
 
-std::string BankStore::currentPresetName() const
+std::string BankStore::presetNameOf (const ProgramRecord& record)
 {
-    return programText (port.program(), kPresetNameFirstSlot, kPresetNameSlots);
+    return programText (record, kPresetNameFirstSlot, kPresetNameSlots);
 }
 
 int BankStore::currentFolderIndex() const { return folderIndex (currentFolderName()); }

@@ -92,6 +92,9 @@ public:
     /// is empty, the folder sentinel, or not a safe folder name.
     std::string currentFolderName() const;
     std::string currentPresetName() const;
+    /// The same rules for any record.
+    static std::string folderNameOf (const ProgramRecord& record);
+    static std::string presetNameOf (const ProgramRecord& record);
     int currentFolderIndex() const;
     int currentPresetIndex() const;
     /// Both current names are neither empty nor sentinels.

@@ -1,0 +1,394 @@
+// The preset and folder commands, driven through scripted dialogs on a
+// temporary bank folder.
+
+#include "LibraryFixture.h"
+#include "core/engine/ParameterTable.h"
+#include "core/engine/TextCodec.h"
+#include "core/presets/PresetCommands.h"
+#include "sys/Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace
+{
+namespace fs = std::filesystem;
+using namespace kelvor;
+using presettest::BankFolder;
+using presettest::FakeProgram;
+
+std::string fileBytes (const fs::path& p)
+{
+    std::ifstream in (p, std::ios::binary);
+    return { std::istreambuf_iterator<char> (in), {} };
+}
+
+float storedVolume (const fs::path& p)
+{
+    sys::ScriptedDialogs d;
+    ProgramRecord r;
+    PresetFiles (d).read (p.string(), "F", "P", r, false);
+    return r.values[1];
+}
+
+struct CommandTest : ::testing::Test
+{
+    BankFolder bank;
+    sys::ScriptedDialogs dialogs;
+    FakeProgram program;
+    BankStore store { bank.path(), dialogs, program };
+    std::vector<std::string> opened;
+    PresetCommands commands { store, [this] (const std::string& f) { opened.push_back (f); return true; } };
+
+    CommandTest()
+    {
+        bank.addPreset ("000 Introduction", "01 Centre", 0.11f);
+        bank.addPreset ("000 Introduction", "02 Wide", 0.12f);
+        bank.addPreset ("Mine", "Only", 0.21f);
+        bank.addPreset ("Other", "Lead", 0.31f);
+        bank.addPreset ("Other", "Pad", 0.32f);
+        store.scanAll();
+    }
+
+    void load (const std::string& folder, const std::string& preset)
+    {
+        ASSERT_TRUE (store.loadPresetNow (folder, preset));
+        dialogs.clearLog();
+    }
+    std::string current() const { return store.currentFolderName() + "||" + store.currentPresetName(); }
+    std::vector<std::string> presets (const std::string& folder) const
+    {
+        std::vector<std::string> names;
+        const int f = store.folderIndex (folder);
+        for (int i = 0; i < store.presetCount (f); ++i)
+            names.push_back (store.presetName (f, i));
+        return names;
+    }
+};
+
+TEST_F (CommandTest, SavePresetAsCleansAndCutsTheName)
+{
+    load ("Mine", "Only");
+    dialogs.answerText ("A Name Of Thirty Characters!!!");
+    commands.savePresetAs();
+    ASSERT_EQ (dialogs.shown().size(), 1u);
+    EXPECT_EQ (dialogs.shown()[0].text, "Preset Name");
+    EXPECT_EQ (dialogs.shown()[0].label, "Save Preset As");
+    EXPECT_EQ (dialogs.shown()[0].initial, "Only");
+    EXPECT_EQ (current(), "Mine||A Name Of Thirty Charac"); // 23 characters
+    EXPECT_TRUE (bank.exists ("Mine/A Name Of Thirty Charac.fxp"));
+    EXPECT_TRUE (bank.exists ("Mine/Only.bk1"));
+
+    dialogs.answerText ("Left/Right");
+    commands.savePresetAs();
+    EXPECT_EQ (current(), "Mine||Left Right");
+    EXPECT_EQ (program.record.nameText(), "Left Right");
+    EXPECT_EQ (presets ("Mine"), (std::vector<std::string> { "A Name Of Thirty Charac", "Left Right", "Only" }));
+    EXPECT_EQ (store.selectionCount(), 1);
+
+    dialogs.answerText (""); // Cancel
+    commands.savePresetAs();
+    EXPECT_EQ (current(), "Mine||Left Right");
+}
+
+TEST_F (CommandTest, SavePresetBacksUpAndOverwritesWithoutAsking)
+{
+    load ("Mine", "Only");
+    const std::string before = fileBytes (bank / "Mine/Only.fxp");
+    program.edit1 (1, 0.9f);
+    commands.savePreset();
+    EXPECT_TRUE (dialogs.shown().empty());
+    EXPECT_EQ (fileBytes (bank / "Mine/Only.bk1"), before);
+    EXPECT_EQ (storedVolume (bank / "Mine/Only.fxp"), 0.9f);
+    EXPECT_FALSE (program.modified);
+    EXPECT_EQ (program.reference[1], 0.9f);
+}
+
+TEST_F (CommandTest, RenameByLetterCaseReplacesTheFileWithoutAQuestion)
+{
+    load ("Other", "Lead");
+    dialogs.answerText ("LEAD");
+    commands.renamePreset();
+    ASSERT_EQ (dialogs.shown().size(), 1u); // only the name dialog
+    EXPECT_EQ (current(), "Other||LEAD");
+    EXPECT_TRUE (bank.exists ("Other/LEAD.fxp"));
+    EXPECT_TRUE (bank.exists ("Other/Lead.~fx"));
+    EXPECT_FALSE (bank.exists ("Other/Lead.fxp"));
+
+    dialogs.answerText ("LEAD"); // the same name: nothing
+    commands.renamePreset();
+    dialogs.answerText ("Pad"); // another existing name: asked, No keeps both
+    commands.renamePreset();
+    EXPECT_EQ (dialogs.messages().back(), "Other : Pad already exists, do you want to overwrite it ?");
+    EXPECT_TRUE (bank.exists ("Other/LEAD.fxp"));
+
+    dialogs.answerText ("Bass");
+    commands.renamePreset();
+    EXPECT_EQ (current(), "Other||Bass");
+    EXPECT_EQ (presets ("Other"), (std::vector<std::string> { "Bass", "Pad" }));
+}
+
+TEST_F (CommandTest, DeletingTheLastPresetOfAFolderMovesToTheIntroduction)
+{
+    load ("Mine", "Only");
+    commands.deletePreset(); // No
+    EXPECT_EQ (dialogs.messages(), std::vector<std::string> { "Do you want to delete Only?" });
+    EXPECT_TRUE (bank.exists ("Mine/Only.fxp"));
+
+    dialogs.answer (sys::Answer::yes);
+    commands.deletePreset();
+    EXPECT_TRUE (bank.exists ("Mine/Only.~fx"));
+    EXPECT_EQ (current(), "000 Introduction||01 Centre");
+
+    load ("Other", "Pad");
+    dialogs.answer (sys::Answer::yes);
+    commands.deletePreset();
+    EXPECT_EQ (current(), "Other||Lead"); // the folder's first preset
+}
+
+TEST_F (CommandTest, DeleteSelectedPresetsOnlyTouchesTheCurrentFolder)
+{
+    bank.addPreset ("Other", "Keys");
+    bank.addPreset ("Mine", "Lead");
+    store.scanAll();
+    load ("Other", "Keys");
+    store.addSelected ("Other", "Lead");
+    store.addSelected ("Other", "Pad");
+    store.addSelected ("Mine", "Only");
+    store.addSelected ("Other", "Keys");
+    dialogs.answer (sys::Answer::yes);
+    commands.deletePresets();
+    EXPECT_EQ (dialogs.messages(), std::vector<std::string> { "Do you want to delete the selected presets ?" });
+    EXPECT_EQ (presets ("Other"), std::vector<std::string> {});
+    EXPECT_TRUE (bank.exists ("Mine/Only.fxp"));
+    EXPECT_TRUE (bank.exists ("Mine/Lead.fxp"));
+    EXPECT_EQ (current(), "000 Introduction||01 Centre");
+}
+
+TEST_F (CommandTest, PasteAppendsUnderscoreTwoOnceThenAsks)
+{
+    load ("Other", "Lead");
+    commands.copyPresets();
+    load ("Other", "Pad");
+    commands.pastePresets();
+    EXPECT_TRUE (bank.exists ("Other/Lead_2.fxp"));
+    EXPECT_TRUE (dialogs.shown().empty());
+    EXPECT_EQ (current(), "Other||Pad"); // the current preset is still there
+
+    commands.pastePresets(); // Lead exists: Lead_2, which exists too: asked, No
+    EXPECT_EQ (dialogs.messages(), (std::vector<std::string> { "Other : Lead_2 already exists, do you want to overwrite it ?",
+                                                               "Problem with copying to file Other:Lead_2" }));
+    EXPECT_FALSE (bank.exists ("Other/Lead_2_2.fxp"));
+}
+
+TEST_F (CommandTest, CutAndPasteMovesPresetsButNotIntoTheirOwnFolder)
+{
+    load ("Other", "Lead");
+    store.selectAllOfCurrentFolder();
+    commands.cutPresets();
+    commands.pastePresets(); // same folder: nothing
+    EXPECT_EQ (presets ("Other"), (std::vector<std::string> { "Lead", "Pad" }));
+    EXPECT_EQ (current(), "Other||Lead");
+
+    load ("Mine", "Only");
+    store.clearSelection();
+    commands.pastePresets();
+    EXPECT_EQ (presets ("Mine"), (std::vector<std::string> { "Lead", "Only", "Pad" }));
+    EXPECT_EQ (presets ("Other"), std::vector<std::string> {});
+    EXPECT_TRUE (bank.exists ("Other/Lead.~fx"));
+    EXPECT_EQ (current(), "Mine||Only");
+
+    // Pasted again: the sources are gone; the paste stops at the first read.
+    commands.pastePresets();
+    EXPECT_EQ (dialogs.messages(), std::vector<std::string> { "Problem loading file Other:Lead" });
+}
+
+TEST_F (CommandTest, CutWithoutAFreshCopyNeverTurnsAnOldCopyIntoACut)
+{
+    load ("Other", "Lead");
+    commands.copyPresets();
+    store.clearSelection();
+    commands.cutPresets(); // nothing selected: nothing happens
+    load ("Mine", "Only");
+    commands.pastePresets();
+    EXPECT_TRUE (bank.exists ("Other/Lead.fxp"));
+    EXPECT_TRUE (bank.exists ("Mine/Lead.fxp"));
+}
+
+TEST_F (CommandTest, ProtectedFoldersRefuseFolderCommands)
+{
+    bank.addPreset ("001 Favorites", "Fav");
+    bank.addPreset ("999 Unsaved Presets", "Lost");
+    bank.addPreset ("999 Overflow Presets", "Many");
+    store.scanAll();
+    for (const auto& [folder, preset] : { std::pair { "001 Favorites", "Fav" }, std::pair { "999 Unsaved Presets", "Lost" },
+                                          std::pair { "999 Overflow Presets", "Many" } })
+    {
+        load (folder, preset);
+        dialogs.answer (sys::Answer::yes);
+        dialogs.answerText ("Renamed");
+        commands.deleteFolder();
+        commands.renameFolder();
+        commands.copyFolder();
+        EXPECT_TRUE (dialogs.shown().empty()) << folder;
+        EXPECT_TRUE (bank.exists (folder));
+        EXPECT_FALSE (bank.exists (std::string (folder) + "_copy"));
+        dialogs = sys::ScriptedDialogs();
+    }
+    EXPECT_FALSE (bank.exists ("Renamed"));
+}
+
+TEST_F (CommandTest, FavoritesStoreThePresetAsOnDisk)
+{
+    load ("Other", "Lead");
+    program.edit1 (1, 0.99f);
+    commands.saveCurrentPresetInFavorites();
+    EXPECT_EQ (storedVolume (bank / "001 Favorites/Lead.fxp"), 0.31f);
+    EXPECT_EQ (presets ("001 Favorites"), std::vector<std::string> { "Lead" });
+
+    store.addSelected ("Other", "Pad");
+    commands.savePresetsInFavorites(); // Lead exists: asked, No stops
+    EXPECT_EQ (dialogs.messages(), std::vector<std::string> { "001 Favorites : Lead already exists, do you want to overwrite it ?" });
+    EXPECT_FALSE (bank.exists ("001 Favorites/Pad.fxp"));
+    dialogs.answer (sys::Answer::yes);
+    commands.savePresetsInFavorites();
+    EXPECT_EQ (presets ("001 Favorites"), (std::vector<std::string> { "Lead", "Pad" }));
+}
+
+TEST_F (CommandTest, NewFolderRefusesUnsafeAndExistingNames)
+{
+    load ("Mine", "Only");
+    for (const std::string name : { "../x", "a/b", "..", "/tmp/y" })
+    {
+        dialogs.clearLog();
+        dialogs.answerText (name);
+        commands.createNewFolder();
+        ASSERT_EQ (dialogs.messages().size(), 1u) << name;
+        EXPECT_NE (dialogs.messages()[0].find ("cannot contain \"/\""), std::string::npos);
+    }
+    EXPECT_FALSE (fs::exists (bank / "../x"));
+    EXPECT_FALSE (fs::exists (bank / "a"));
+
+    dialogs.clearLog();
+    dialogs.answerText ("MINE");
+    commands.createNewFolder();
+    EXPECT_EQ (dialogs.messages(), std::vector<std::string> { "Folder MINE already exists" });
+
+    dialogs.answerText ("Fresh");
+    commands.createNewFolder();
+    EXPECT_EQ (presets ("Fresh"), std::vector<std::string> { "Default" });
+    EXPECT_EQ (current(), "Mine||Only");
+}
+
+TEST_F (CommandTest, RenameCopyAndDeleteFolder)
+{
+    load ("Other", "Pad");
+    dialogs.answerText ("../Escape");
+    commands.renameFolder();
+    EXPECT_EQ (dialogs.messages().size(), 1u);
+    EXPECT_TRUE (bank.exists ("Other/Pad.fxp"));
+
+    dialogs.answerText ("Renamed");
+    commands.renameFolder();
+    EXPECT_EQ (presets ("Renamed"), (std::vector<std::string> { "Lead", "Pad" }));
+    EXPECT_TRUE (bank.exists ("~Other/Pad.fxp"));
+    EXPECT_EQ (store.folderIndex ("Other"), -1);
+    EXPECT_EQ (current(), "Renamed||Pad");
+
+    commands.copyFolder();
+    EXPECT_EQ (presets ("Renamed_copy"), (std::vector<std::string> { "Lead", "Pad" }));
+    EXPECT_EQ (current(), "Renamed||Pad");
+
+    dialogs.clearLog();
+    dialogs.answer (sys::Answer::yes);
+    commands.deleteFolder();
+    EXPECT_EQ (dialogs.messages(), std::vector<std::string> { "Do you want to delete folder Renamed?" });
+    EXPECT_TRUE (bank.exists ("~Renamed/Pad.fxp"));
+    EXPECT_EQ (current(), "000 Introduction||01 Centre");
+
+    commands.openExplorer();
+    EXPECT_EQ (opened, std::vector<std::string> { bank.path() });
+}
+
+TEST_F (CommandTest, OverflowQuestionRedirectsToTheOverflowFolder)
+{
+    for (int i = 0; i < 256; ++i)
+        bank.addPreset ("Full", "P" + std::to_string (1000 + i));
+    store.scanAll();
+    load ("Full", "P1000");
+    dialogs.answerText ("Extra");
+    commands.savePresetAs(); // No: nothing written
+    EXPECT_EQ (dialogs.messages(),
+               std::vector<std::string> { "There are more than 256 presets in Full do you want to save the presets in overflow folder ?" });
+    EXPECT_FALSE (bank.exists ("Full/Extra.fxp"));
+    EXPECT_FALSE (bank.exists ("999 Overflow Presets/Extra.fxp"));
+
+    dialogs.answerText ("Extra");
+    dialogs.answer (sys::Answer::yes);
+    commands.savePresetAs();
+    EXPECT_EQ (current(), "999 Overflow Presets||Extra");
+}
+
+TEST_F (CommandTest, NewDefaultAndSaveInFolder)
+{
+    load ("Mine", "Only");
+    dialogs.answerText ("Brand New");
+    commands.createNewPreset();
+    EXPECT_EQ (current(), "Mine||Brand New");
+    EXPECT_EQ (program.record.values[1], descriptorOf (1).defaultValue);
+
+    program.edit1 (1, 0.4f);
+    commands.defaultPreset();
+    EXPECT_EQ (current(), "Mine||Default");
+    EXPECT_EQ (storedVolume (bank / "Mine/Default.fxp"), 0.4f);
+
+    dialogs.answerText (bank.path() + "Other/"); // the chooser's answer
+    dialogs.answerText ("Filed");
+    commands.savePresetInFolder();
+    EXPECT_EQ (current(), "Other||Filed");
+    dialogs.answerText ((bank / "..").string()); // outside the library: nothing
+    commands.savePresetInFolder();
+    EXPECT_EQ (current(), "Other||Filed");
+}
+
+TEST_F (CommandTest, LoadingAnOutsideFileStoresItInTheUnsavedFolder)
+{
+    testsupport::TempDir outside;
+    ProgramRecord r;
+    r.values[1] = 0.6f;
+    storeRecordNames (r, "../../escape", "Inner");
+    std::ofstream (outside / "Found.fxp", std::ios::binary) << encodePresetFile (r, "Inner");
+    r.values[1] = 0.7f;
+    storeRecordNames (r, "Other", "Inner");
+    std::ofstream (outside / "Lead.fxp", std::ios::binary) << encodePresetFile (r, "Inner");
+
+    dialogs.answerText ((outside / "Found.fxp").string());
+    commands.loadPresetFromFile();
+    EXPECT_EQ (dialogs.messages(),
+               std::vector<std::string> { "Problem with folder or preset name, this preset will be saved in 999 Unsaved Presets" });
+    EXPECT_EQ (current(), "999 Unsaved Presets||Found");
+    EXPECT_EQ (storedVolume (bank / "999 Unsaved Presets/Found.fxp"), 0.6f);
+    EXPECT_EQ (store.lastOutsideFile, (outside / "Found.fxp").string());
+    EXPECT_FALSE (fs::exists (bank.path() + "../../escape"));
+
+    // A file that names a preset of the library is simply loaded.
+    dialogs.clearLog();
+    dialogs.answerText ((outside / "Lead.fxp").string());
+    commands.loadPresetFromFile();
+    EXPECT_TRUE (dialogs.messages().empty());
+    EXPECT_EQ (current(), "Other||Lead");
+    EXPECT_EQ (program.current[1], 0.7f);
+}
+
+TEST_F (CommandTest, AFolderTextThatLeavesTheBankFolderIsNeverWritten)
+{
+    load ("Mine", "Only");
+    storeRecordNames (program.record, "../../escape", "Only");
+    commands.savePreset();
+    EXPECT_TRUE (bank.exists ("999 Unsaved Presets/Only.fxp"));
+    EXPECT_FALSE (fs::exists (bank.path() + "../../escape"));
+    commands.deleteFolder(); // counts as the unsaved folder: protected
+    EXPECT_TRUE (dialogs.shown().empty());
+}
+} // namespace
