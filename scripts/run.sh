@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds KELVOR, installs it for the current user and
-# runs its main job: what a host's plug-in scanner sees of the installed core.
+# runs its main job: kelvor-render renders the bundled test signal through the
+# installed core with lazy mode on, writing the audio and a plot of the pan
+# position and levels to out/ (set KELVOR_OUT_DIR to change it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -8,6 +10,11 @@ kelvor_install_deps
 
 BUILD=${KELVOR_BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$BUILD" -j"$(nproc)" --target KELVOR kelvor-info
+cmake --build "$BUILD" -j"$(nproc)" --target KELVOR kelvor-setup kelvor_factory_library kelvor-render test-signal
 bash scripts/install.sh "$BUILD"
-"$BUILD/tools/kelvor-info/kelvor-info" "$HOME/.vst/Tolvane/KELVOR/KELVOR.so"
+
+OUT=${KELVOR_OUT_DIR:-out}
+mkdir -p "$OUT"
+"$BUILD/tools/kelvor-render/kelvor-render" --plugin "$HOME/.vst/Tolvane/KELVOR/KELVOR.so" \
+  --set "Disrupt Lazy Mode On=1" \
+  "$BUILD/assets/test-signal.wav" "$OUT/test-signal-lazy.wav" --plot "$OUT/test-signal-lazy.png"

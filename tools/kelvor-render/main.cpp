@@ -1,0 +1,51 @@
+// kelvor-render: renders an audio file through KELVOR.so, loaded through its
+// VST 2.4 entry point like any host loads it. See --help.
+
+#include "render/Options.h"
+#include "render/Plot.h"
+#include "render/ProgressBar.h"
+#include "render/Render.h"
+#include "render/RenderError.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+int main (int argc, char** argv)
+{
+    const std::string defaultPlugin = KELVOR_DEFAULT_PLUGIN;
+    try
+    {
+        const render::Options options = render::parseArguments (std::vector<std::string> (argv + 1, argv + argc), defaultPlugin);
+        if (options.help)
+        {
+            std::fputs (render::usageText (defaultPlugin).c_str(), stdout);
+            return 0;
+        }
+        if (options.listParameters)
+        {
+            std::fputs (render::parameterList (options).c_str(), stdout);
+            return 0;
+        }
+
+        render::ProgressBar bar (! options.quiet);
+        const render::RenderResult result = render::renderFile (options, [&] (double f) { bar.update (f); });
+        bar.finish();
+        std::printf ("Wrote %s: %lld frames, %d Hz, stereo (%.2f s)\n", options.output.c_str(), (long long) result.frames,
+                     result.sampleRate, (double) result.frames / result.sampleRate);
+        if (! options.plot.empty())
+        {
+            const std::string title = "KELVOR: " + std::filesystem::path (options.input).filename().string() + " → "
+                                      + std::filesystem::path (options.output).filename().string();
+            render::writePlot (options.plot, result, title);
+            std::printf ("Wrote %s\n", options.plot.c_str());
+        }
+        return 0;
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf (stderr, "kelvor-render: %s\n", e.what());
+        return 1;
+    }
+}
