@@ -257,13 +257,14 @@ private:
     int cachedLazyMode = 0;
     int cachedLazyTrigger = 0;
 
-    // Arguments of the modulator's last setRate and the gain of the last
-    // volume: both are recomputed only when their inputs change.
+    // Arguments of the modulator's last setRate, the gain of the last volume
+    // and the last Doppler delay: each is recomputed only when it changes.
     float rateSpeed = -1.0f;
     bool rateSync = false;
     float rateTempo = -1.0f;
     float gainVolume = -1.0f;
     float gainValue = 0.0f;
+    float dopplerDelay = -1.0f; ///< the delay last given to the Doppler stage
 
     std::atomic<bool> editorRefreshRunning { false };
 

@@ -15,10 +15,32 @@
 
 #include <cmath>
 
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
+
 namespace kelvor
 {
 namespace
 {
+/// Flushes denormal numbers to zero while it lives and restores the host
+/// thread's setting afterwards. The smoothing states decay geometrically
+/// (the quantized pan at the centre, a pan gain at a hard pan, the meters in
+/// silence) and would otherwise spend their tail in slow denormal arithmetic;
+/// values below 1e-38 are inaudible either way.
+class DenormalGuard
+{
+public:
+#if defined(__SSE__)
+    DenormalGuard() noexcept : saved (_mm_getcsr()) { _mm_setcsr (saved | kFlushToZero | kDenormalsAreZero); }
+    ~DenormalGuard() { _mm_setcsr (saved); }
+
+private:
+    static constexpr unsigned kFlushToZero = 0x8000, kDenormalsAreZero = 0x0040;
+    unsigned saved;
+#endif
+};
+
 float clamp (float x, float lo, float hi) noexcept { return x < lo ? lo : (x > hi ? hi : x); }
 float clamp01 (float x) noexcept { return clamp (x, 0.0f, 1.0f); }
 
@@ -58,6 +80,7 @@ void APlugin::applyPendingRateChange() noexcept
     lazy.restart (stepIndex (slot::lazyMode), stepIndex (slot::lazyTrigger));
     rateSpeed = -1.0f; // the increment was cleared: set the rate again
     doppler.initialize (audioRate);
+    dopplerDelay = -1.0f; // so was the delay
 }
 
 void APlugin::applyPendingProgramReset() noexcept
@@ -274,6 +297,7 @@ float APlugin::volumeGain() noexcept
 
 void APlugin::processReplacing (float** inputs, float** outputs, vst2::VstInt32 sampleFrames)
 {
+    const DenormalGuard noDenormals;
     beginBlock();
     if (sampleFrames <= 0 || inputs == nullptr || outputs == nullptr)
         return;
@@ -323,7 +347,11 @@ void APlugin::processReplacing (float** inputs, float** outputs, vst2::VstInt32 
             float delay = std::sqrt (d * d + 1.0f) * audio::kDopplerSeconds * smoothedDopplerAmount * audioRate;
             if (! (delay >= audio::kDopplerMinDelay))
                 delay = audio::kDopplerMinDelay;
-            doppler.setDelay (delay, delay);
+            if (delay != dopplerDelay) // a settled delay need not be set again
+            {
+                dopplerDelay = delay;
+                doppler.setDelay (delay, delay);
+            }
             doppler.process (inL, inR, dL, dR);
             const float p19 = loadSlot (current[slot::dopplerVolume]);
             distanceGain = clamp01 ((1.0f - d) * p19 + (1.0f - p19));

@@ -62,5 +62,11 @@ void MidiEventPool::addOne (const vst2::VstMidiEvent& e) noexcept
     to.reserved2 = e.reserved2;
     if (free > highest)
         highest = free;
+    // Counting d down by one per servicing call reaches 0 at call d − 1 (an
+    // event of offset 0 is due at once).
+    const uint64_t at = clock + (uint64_t) (to.deltaFrames > 0 ? to.deltaFrames - 1 : 0);
+    dueAt[(size_t) free] = at;
+    if (at < nextDue)
+        nextDue = at;
 }
 } // namespace kelvor

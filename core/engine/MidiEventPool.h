@@ -4,12 +4,16 @@
 // lowest free record; the audio loop services the pool once per sample, so
 // each event takes effect at its own sample position inside the block.
 //
-// Record 0 is never used; records 1..250 carry events. A free record has
-// deltaFrames −99. Each sample, every queued record with deltaFrames > 0
-// counts down by one; a record whose count is (then) 0 is due: it is handed
-// to the caller and freed. An event with deltaFrames d is therefore serviced
-// at sample max(d − 1, 0) of its block, and one with d beyond the block keeps
-// counting down in the following blocks.
+// Record 0 is never used; records 1..250 carry events; a free record has
+// deltaFrames −99. An event with deltaFrames d is due at the servicing call
+// max(d − 1, 0) after it arrived (the record counts d down by one per call
+// and is due when its count is 0), that is at sample max(d − 1, 0) of its
+// block, and one with d beyond the block keeps waiting in the following
+// blocks. Due records are handed over in ascending record order and freed.
+//
+// Instead of counting every record down on every sample, the pool keeps the
+// call number at which each record is due and the earliest of them, so a
+// sample with nothing due costs one comparison.
 //
 // Audio thread only; no allocation, no locks.
 
@@ -17,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 
 namespace kelvor
 {
@@ -36,35 +41,47 @@ public:
     /// Records holding an event, 0..250.
     int queued() const noexcept { return count; }
 
-    /// One sample of servicing: counts down and hands every due record, in
+    /// One sample of servicing: hands every record that is due now, in
     /// ascending record order, to `due` (called as due(const VstMidiEvent&)).
     template <typename Handler>
     void serviceSample (Handler&& due) noexcept
     {
+        const uint64_t now = clock++;
+        if (now < nextDue)
+            return;
+        uint64_t earliest = kNever;
         for (int r = 1; r <= highest; ++r)
         {
             vst2::VstMidiEvent& e = records[(size_t) r];
-            int32_t d = e.deltaFrames;
-            if (d > 0)
-                e.deltaFrames = --d;
-            if (d != 0)
+            if (e.deltaFrames == kFree)
                 continue;
+            if (dueAt[(size_t) r] > now)
+            {
+                earliest = dueAt[(size_t) r] < earliest ? dueAt[(size_t) r] : earliest;
+                continue;
+            }
             if (count > 0)
                 --count;
             due (static_cast<const vst2::VstMidiEvent&> (e));
             e.deltaFrames = kFree;
         }
+        nextDue = earliest;
         while (highest > 0 && records[(size_t) highest].deltaFrames == kFree)
             --highest;
     }
 
 private:
+    static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
+
     void addOne (const vst2::VstMidiEvent& e) noexcept;
 
     std::array<vst2::VstMidiEvent, kRecords> records {};
+    std::array<uint64_t, kRecords> dueAt {}; ///< servicing call at which each record is due
     int count = 0;
     // Highest record index that may hold an event: records are taken lowest
     // first, so servicing never needs to look above it.
     int highest = 0;
+    uint64_t clock = 0;        ///< servicing calls so far
+    uint64_t nextDue = kNever; ///< the earliest due call of any queued record
 };
 } // namespace kelvor

@@ -227,8 +227,11 @@ TEST_F (Render, EachMistakeGetsItsOwnMessageAndNoOutput)
     {
         const RunResult r = run (c.args);
         EXPECT_EQ (r.exitCode, 1) << c.message;
-        EXPECT_EQ (r.err.rfind ("kelvor-render: ", 0), 0u) << r.err;
-        EXPECT_NE (r.err.find (c.message), std::string::npos) << r.err;
+        // The plug-in may have written its own messages first; the error is
+        // kelvor-render's last line.
+        const auto line = r.err.rfind ("kelvor-render: ");
+        ASSERT_NE (line, std::string::npos) << r.err;
+        EXPECT_NE (r.err.find (c.message, line), std::string::npos) << r.err;
         EXPECT_FALSE (std::filesystem::exists (out)) << c.message;
     }
 }
