@@ -1,4 +1,4 @@
-// Nanoseconds per stereo sample of processReplacing in its main modes, beside
+// Nanoseconds (CPU time) per stereo sample of processReplacing in its main modes, beside
 // a plain stereo copy loop in the same binary; the summary gives each as a
 // ratio to the copy loop (and the Doppler stage as a ratio to the static pan).
 //
@@ -149,11 +149,11 @@ public:
             const std::string& name = r.run_name.function_name;
             if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
             {
-                nsPerSample[name] = r.GetAdjustedRealTime() * nanosecondsPer (r.time_unit) / kBlock;
+                nsPerSample[name] = r.GetAdjustedCPUTime() * nanosecondsPer (r.time_unit) / kBlock;
                 medians.insert (name);
             }
             else if (r.run_type == Run::RT_Iteration && r.iterations > 0 && medians.count (name) == 0)
-                nsPerSample[name] = r.real_accumulated_time * 1e9 / (double) r.iterations / kBlock;
+                nsPerSample[name] = r.cpu_accumulated_time * 1e9 / (double) r.iterations / kBlock;
         }
     }
 
