@@ -1,0 +1,471 @@
+#include "gui/X11Window.h"
+
+#include "gui/DrawContext.h"
+#include "gui/Frame.h"
+#include "gui/X11Input.h"
+#include "gui/X11Surface.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <poll.h>
+
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace gui
+{
+namespace
+{
+std::int32_t decodeUtf8 (const char* s, int n)
+{
+    if (n <= 0) return 0;
+    const auto c0 = static_cast<unsigned char> (s[0]);
+    if (c0 < 0x80) return c0;
+    int len = (c0 & 0xE0) == 0xC0 ? 2 : (c0 & 0xF0) == 0xE0 ? 3 : (c0 & 0xF8) == 0xF0 ? 4 : 0;
+    if (len == 0 || len > n) return 0;
+    std::int32_t cp = c0 & (0x3F >> (len - 1));
+    for (int i = 1; i < len; ++i)
+        cp = (cp << 6) | (static_cast<unsigned char> (s[i]) & 0x3F);
+    return cp;
+}
+
+/// The key of a KeyPress event.
+KeyCode keyOf (XKeyEvent& e)
+{
+    char text[16] = {};
+    KeySym sym = NoSymbol;
+    const int n = XLookupString (&e, text, sizeof (text) - 1, &sym, nullptr);
+    // XLookupString yields Latin-1; re-encode as a code point.
+    std::int32_t cp = n == 1 ? static_cast<unsigned char> (text[0]) : decodeUtf8 (text, n);
+    if (sym >= 0x100 && sym <= 0x10FF && cp == 0) cp = std::int32_t (sym);            // Latin-1 symbols
+    if ((sym & 0xFF000000) == 0x01000000) cp = std::int32_t (sym & 0x00FFFFFF);       // Unicode symbols
+    return x11::keyFromKeysym (sym, e.state, cp);
+}
+
+/// Replaces a motion event by the last of the motion events that directly
+/// follow it in the queue (never across a button or key event).
+void takeFollowingMoves (Display* dpy, XEvent& e)
+{
+    while (XEventsQueued (dpy, QueuedAlready) > 0)
+    {
+        XEvent next;
+        XPeekEvent (dpy, &next);
+        if (next.type != MotionNotify || next.xany.window != e.xany.window) break;
+        XNextEvent (dpy, &e);
+    }
+}
+
+::Window topLevelOf (Display* dpy, ::Window w)
+{
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    for (int guard = 0; guard < 64; ++guard)
+    {
+        if (! XQueryTree (dpy, w, &root, &parent, &children, &count)) return w;
+        if (children) XFree (children);
+        if (parent == root || parent == 0) return w;
+        w = parent;
+    }
+    return w;
+}
+
+/// An override-redirect window on the root (pop-up menu level, tool-tip).
+struct PopupWindow
+{
+    Display* dpy;
+    ::Window win;
+    std::unique_ptr<x11::Surface> surface;
+    Rect bounds;
+
+    PopupWindow (Display* d, const Rect& r, const char* name) : dpy (d), bounds (r)
+    {
+        XSetWindowAttributes attrs {};
+        attrs.override_redirect = True;
+        attrs.save_under = True;
+        attrs.background_pixel = BlackPixel (dpy, DefaultScreen (dpy));
+        attrs.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask
+                           | StructureNotifyMask;
+        win = XCreateWindow (dpy, DefaultRootWindow (dpy), r.left, r.top, unsigned (std::max (1, r.width())),
+                             unsigned (std::max (1, r.height())), 0, CopyFromParent, InputOutput, CopyFromParent,
+                             CWOverrideRedirect | CWSaveUnder | CWBackPixel | CWEventMask, &attrs);
+        XStoreName (dpy, win, name);
+        const Atom type = XInternAtom (dpy, "_NET_WM_WINDOW_TYPE", False);
+        const Atom kind = XInternAtom (dpy, std::string (name).find ("menu") != std::string::npos
+                                                ? "_NET_WM_WINDOW_TYPE_POPUP_MENU"
+                                                : "_NET_WM_WINDOW_TYPE_TOOLTIP",
+                                       False);
+        XChangeProperty (dpy, win, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*> (&kind), 1);
+        surface = std::make_unique<x11::Surface> (dpy, win, std::max (1, r.width()), std::max (1, r.height()));
+        XMapRaised (dpy, win);
+    }
+    ~PopupWindow()
+    {
+        surface.reset();
+        XDestroyWindow (dpy, win);
+    }
+    PopupWindow (const PopupWindow&) = delete;
+    PopupWindow& operator= (const PopupWindow&) = delete;
+};
+} // namespace
+
+struct X11Window::State
+{
+    Display* dpy = nullptr;
+    ::Window win = 0;
+    ::Window parent = 0;
+    Atom activeWindowAtom = 0;
+    std::unique_ptr<x11::Surface> surface;
+    std::unique_ptr<PopupWindow> tooltip;
+    bool destroyed = false; // the host destroyed its window (and so ours) first
+
+    ~State()
+    {
+        tooltip.reset();
+        surface.reset();
+        if (dpy)
+        {
+            if (win && ! destroyed) XDestroyWindow (dpy, win);
+            XCloseDisplay (dpy);
+        }
+    }
+};
+
+std::unique_ptr<X11Window> X11Window::create (Frame& frame, unsigned long parent, std::string* error)
+{
+    auto st = std::make_unique<State>();
+    st->dpy = x11::openDisplay();
+    if (st->dpy == nullptr)
+    {
+        if (error) *error = "cannot open the X display";
+        return nullptr;
+    }
+    XWindowAttributes parentAttrs;
+    // Checking first keeps a bad parent id from raising an X error, which would end the host.
+    ::Window root = 0, rootParent = 0, *children = nullptr;
+    unsigned count = 0;
+    if (parent == 0 || ! XQueryTree (st->dpy, parent, &root, &rootParent, &children, &count)
+        || ! XGetWindowAttributes (st->dpy, parent, &parentAttrs))
+    {
+        if (error) *error = "the parent window does not exist";
+        return nullptr;
+    }
+    if (children) XFree (children);
+    st->parent = parent;
+    XSetWindowAttributes attrs {};
+    attrs.background_pixel = BlackPixel (st->dpy, DefaultScreen (st->dpy));
+    attrs.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask
+                       | KeyReleaseMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask;
+    st->win = XCreateWindow (st->dpy, parent, 0, 0, unsigned (frame.getWidth()), unsigned (frame.getHeight()), 0,
+                             CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attrs);
+    XStoreName (st->dpy, st->win, "KELVOR");
+    st->activeWindowAtom = XInternAtom (st->dpy, "_NET_ACTIVE_WINDOW", False);
+    st->surface = std::make_unique<x11::Surface> (st->dpy, st->win, frame.getWidth(), frame.getHeight());
+    XMapWindow (st->dpy, st->win);
+    XFlush (st->dpy);
+    return std::unique_ptr<X11Window> (new X11Window (frame, std::move (st)));
+}
+
+X11Window::X11Window (Frame& f, std::unique_ptr<State> s) : frame (f), st (std::move (s)) {}
+
+X11Window::~X11Window()
+{
+    // A DestroyNotify already queued tells that the host destroyed our window with its own.
+    XSync (st->dpy, False);
+    XEvent e;
+    while (XCheckTypedWindowEvent (st->dpy, st->win, DestroyNotify, &e))
+        st->destroyed = true;
+}
+
+unsigned long X11Window::windowId() const noexcept
+{
+    return st->win;
+}
+
+void X11Window::pumpEvents()
+{
+    Display* dpy = st->dpy;
+    while (! st->destroyed && XPending (dpy) > 0)
+    {
+        XEvent e;
+        XNextEvent (dpy, &e);
+        if (e.xany.window != st->win) continue;
+        switch (e.type)
+        {
+            case Expose:
+                st->surface->show (Rect::fromSize (e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height));
+                break;
+            case ButtonPress:
+            {
+                const Point p { e.xbutton.x, e.xbutton.y };
+                const Buttons mods = x11::buttonsFromState (e.xbutton.state) & mouse::modifiers;
+                if (e.xbutton.button == Button4 || e.xbutton.button == Button5)
+                    frame.dispatchWheel (p, e.xbutton.button == Button4 ? 1.0f : -1.0f, mods);
+                else if (const Buttons b = x11::buttonFromNumber (e.xbutton.button))
+                {
+                    takeKeyboardFocus();
+                    frame.dispatchMouseDown (p, b | mods, std::uint32_t (e.xbutton.time) | 1u);
+                }
+                break;
+            }
+            case ButtonRelease:
+                if (const Buttons b = x11::buttonFromNumber (e.xbutton.button))
+                    frame.dispatchMouseUp ({ e.xbutton.x, e.xbutton.y },
+                                           b | (x11::buttonsFromState (e.xbutton.state) & mouse::modifiers));
+                break;
+            case MotionNotify:
+            {
+                // Only the latest position of a burst of moves matters.
+                takeFollowingMoves (dpy, e);
+                frame.dispatchMouseMoved ({ e.xmotion.x, e.xmotion.y }, x11::buttonsFromState (e.xmotion.state));
+                break;
+            }
+            case KeyPress:
+            {
+                const KeyCode k = keyOf (e.xkey);
+                if (k.virt != vkNone || k.character != 0)
+                    frame.dispatchKeyDown (k);
+                break;
+            }
+            case LeaveNotify:
+                frame.dispatchMouseExited();
+                break;
+            case DestroyNotify:
+                st->destroyed = true;
+                break;
+            default: break;
+        }
+    }
+}
+
+void X11Window::paint (const std::vector<Rect>& areas)
+{
+    if (st->destroyed) return;
+    {
+        DrawContext dc (st->surface->bitmap());
+        for (const Rect& r : areas)
+            frame.drawArea (dc, r);
+    }
+    for (const Rect& r : areas)
+        st->surface->show (r);
+    XFlush (st->dpy);
+}
+
+Point X11Window::mousePosition() const
+{
+    ::Window root, child;
+    int rx, ry, wx, wy;
+    unsigned mask;
+    if (st->destroyed || ! XQueryPointer (st->dpy, st->win, &root, &child, &rx, &ry, &wx, &wy, &mask))
+        return { -1, -1 };
+    return { wx, wy };
+}
+
+bool X11Window::isKeyDown (VirtualKey key) const
+{
+    const unsigned long sym = x11::keysymOf (key);
+    if (sym == 0) return false;
+    const ::KeyCode code = XKeysymToKeycode (st->dpy, sym);
+    if (code == 0) return false;
+    char keys[32];
+    XQueryKeymap (st->dpy, keys);
+    return (keys[code / 8] >> (code % 8)) & 1;
+}
+
+bool X11Window::isActive() const
+{
+    if (st->destroyed) return false;
+    Display* dpy = st->dpy;
+    const ::Window top = topLevelOf (dpy, st->win);
+    // With a window manager: the active window it announces.
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty (dpy, DefaultRootWindow (dpy), st->activeWindowAtom, 0, 1, False, XA_WINDOW, &type, &format,
+                            &items, &after, &data)
+            == Success
+        && data != nullptr)
+    {
+        const ::Window active = items == 1 ? *reinterpret_cast<::Window*> (data) : 0;
+        XFree (data);
+        if (items == 1) return active == top;
+    }
+    // Without one: the keyboard focus lies in our top-level window.
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus (dpy, &focus, &revert);
+    if (focus == None || focus == PointerRoot) return false;
+    return topLevelOf (dpy, focus) == top;
+}
+
+void X11Window::takeKeyboardFocus()
+{
+    XWindowAttributes a;
+    // Focus may only go to a viewable window; asking otherwise is an X error.
+    if (! st->destroyed && XGetWindowAttributes (st->dpy, st->win, &a) && a.map_state == IsViewable)
+        XSetInputFocus (st->dpy, st->win, RevertToParent, CurrentTime);
+}
+
+void X11Window::showTooltip (const std::string& text, Point where)
+{
+    hideTooltip();
+    if (st->destroyed || text.empty()) return;
+    const auto font = Font::create ("Arial", 12);
+    Bitmap measure (1, 1);
+    DrawContext m (measure);
+    m.setFont (font);
+    const int w = m.getStringWidth (text) + 12, h = 20;
+    int rx = 0, ry = 0;
+    ::Window child;
+    XTranslateCoordinates (st->dpy, st->win, DefaultRootWindow (st->dpy), where.x, where.y, &rx, &ry, &child);
+    const int sw = DisplayWidth (st->dpy, DefaultScreen (st->dpy)), sh = DisplayHeight (st->dpy, DefaultScreen (st->dpy));
+    Rect r = Rect::fromSize (std::min (rx + 12, sw - w), ry + 20, w, h);
+    if (r.bottom > sh) r = r.translated (0, -h - 26);
+    st->tooltip = std::make_unique<PopupWindow> (st->dpy, r, "KELVOR tool-tip");
+    {
+        DrawContext dc (st->tooltip->surface->bitmap());
+        dc.clear ({ 250, 250, 240, 255 });
+        dc.setFrameColor ({ 90, 90, 90, 255 });
+        dc.drawRect ({ 0, 0, w, h });
+        dc.setFont (font);
+        dc.setFontColor ({ 20, 20, 20, 255 });
+        dc.drawString (text, { 6, 0, w - 6, h }, Align::left);
+    }
+    st->tooltip->surface->showAll();
+    XFlush (st->dpy);
+}
+
+void X11Window::hideTooltip()
+{
+    if (st->tooltip)
+    {
+        st->tooltip.reset();
+        XFlush (st->dpy);
+    }
+}
+
+std::optional<MenuChoice> X11Window::runPopupMenu (OptionMenu& menu, Point where, const MenuStyle& style)
+{
+    if (st->destroyed) return std::nullopt;
+    hideTooltip();
+    Display* dpy = st->dpy;
+    const ::Window root = DefaultRootWindow (dpy);
+    int rx = 0, ry = 0;
+    ::Window child;
+    XTranslateCoordinates (dpy, st->win, root, where.x, where.y, &rx, &ry, &child);
+    const Rect screen { 0, 0, DisplayWidth (dpy, DefaultScreen (dpy)), DisplayHeight (dpy, DefaultScreen (dpy)) };
+    MenuPopup popup (menu, { rx, ry }, screen, style);
+
+    std::vector<std::unique_ptr<PopupWindow>> windows;
+    std::vector<const OptionMenu*> shown;
+    auto redraw = [&] (std::size_t i) {
+        {
+            DrawContext dc (windows[i]->surface->bitmap());
+            popup.drawLevel (dc, i);
+        }
+        windows[i]->surface->showAll();
+    };
+    auto sync = [&] {
+        const auto& levels = popup.levels();
+        std::size_t keep = 0;
+        while (keep < windows.size() && keep < levels.size() && shown[keep] == levels[keep].menu
+               && windows[keep]->bounds == levels[keep].bounds)
+            ++keep;
+        windows.resize (keep);
+        shown.resize (keep);
+        for (std::size_t i = keep; i < levels.size(); ++i)
+        {
+            windows.push_back (std::make_unique<PopupWindow> (dpy, levels[i].bounds, "KELVOR menu"));
+            shown.push_back (levels[i].menu);
+        }
+        for (std::size_t i = 0; i < windows.size(); ++i)
+            redraw (i);
+        XFlush (dpy);
+    };
+    sync();
+
+    // Grab pointer and keyboard once the menu is visible, so clicks elsewhere close it.
+    bool grabbed = false;
+    for (int attempt = 0; attempt < 50 && ! grabbed; ++attempt)
+    {
+        XSync (dpy, False);
+        XWindowAttributes a;
+        if (XGetWindowAttributes (dpy, windows[0]->win, &a) && a.map_state == IsViewable)
+        {
+            const int p = XGrabPointer (dpy, windows[0]->win, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+                                        GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
+            const int k = XGrabKeyboard (dpy, windows[0]->win, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+            grabbed = p == GrabSuccess && k == GrabSuccess;
+            if (! grabbed)
+            {
+                if (p == GrabSuccess) XUngrabPointer (dpy, CurrentTime);
+                if (k == GrabSuccess) XUngrabKeyboard (dpy, CurrentTime);
+            }
+        }
+        if (! grabbed) std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    }
+
+    unsigned seen = popup.changeCount();
+    const int fd = ConnectionNumber (dpy);
+    while (! popup.isDone())
+    {
+        if (XPending (dpy) == 0)
+        {
+            pollfd pfd { fd, POLLIN, 0 };
+            poll (&pfd, 1, 100);
+            continue;
+        }
+        XEvent e;
+        XNextEvent (dpy, &e);
+        switch (e.type)
+        {
+            case MotionNotify:
+                takeFollowingMoves (dpy, e);
+                popup.pointerMoved ({ e.xmotion.x_root, e.xmotion.y_root });
+                break;
+            case ButtonPress:
+                if (x11::buttonFromNumber (e.xbutton.button))
+                    popup.pointerPressed ({ e.xbutton.x_root, e.xbutton.y_root });
+                break;
+            case ButtonRelease:
+                if (x11::buttonFromNumber (e.xbutton.button))
+                    popup.pointerReleased ({ e.xbutton.x_root, e.xbutton.y_root });
+                break;
+            case KeyPress:
+                popup.key (keyOf (e.xkey));
+                break;
+            case Expose:
+                if (e.xany.window == st->win)
+                    st->surface->show (Rect::fromSize (e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height));
+                else
+                    for (std::size_t i = 0; i < windows.size(); ++i)
+                        if (windows[i]->win == e.xany.window) redraw (i);
+                break;
+            case DestroyNotify:
+                if (e.xany.window == st->win)
+                {
+                    st->destroyed = true;
+                    popup.cancel();
+                }
+                break;
+            default: break;
+        }
+        if (popup.changeCount() != seen && ! popup.isDone())
+        {
+            seen = popup.changeCount();
+            sync();
+        }
+    }
+    if (grabbed)
+    {
+        XUngrabPointer (dpy, CurrentTime);
+        XUngrabKeyboard (dpy, CurrentTime);
+    }
+    windows.clear();
+    XFlush (dpy);
+    return popup.result();
+}
+} // namespace gui

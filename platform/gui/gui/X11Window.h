@@ -1,0 +1,47 @@
+#pragma once
+// gui::X11Window: the X11 back end of a frame. The frame's window is a child
+// of the host's window (the parent handed to the editor's open), on an X
+// connection of its own. Nothing runs on another thread: events are read when
+// the frame's idle pumps them, on the host's user-interface thread. Pop-up
+// menus are override-redirect windows that grab pointer and keyboard while
+// open; tool-tips are small override-redirect windows.
+
+#include "gui/PlatformWindow.h"
+
+#include <memory>
+#include <string>
+
+namespace gui
+{
+class Frame;
+
+class X11Window final : public PlatformWindow
+{
+public:
+    /// Opens a connection to the display (DISPLAY) and creates the frame's
+    /// window inside `parent`. Null, with a reason in `error`, when the
+    /// display or the parent window is not there.
+    static std::unique_ptr<X11Window> create (Frame& frame, unsigned long parent, std::string* error = nullptr);
+    ~X11Window() override;
+
+    /// The X11 window id of the frame's window.
+    unsigned long windowId() const noexcept;
+
+    void pumpEvents() override;
+    void paint (const std::vector<Rect>& areas) override;
+    Point mousePosition() const override;
+    std::optional<MenuChoice> runPopupMenu (OptionMenu& menu, Point where, const MenuStyle& style) override;
+    void showTooltip (const std::string& text, Point where) override;
+    void hideTooltip() override;
+    bool isKeyDown (VirtualKey key) const override;
+    bool isActive() const override;
+    void takeKeyboardFocus() override;
+
+    struct State;
+
+private:
+    X11Window (Frame& frame, std::unique_ptr<State> state);
+    Frame& frame;
+    std::unique_ptr<State> st;
+};
+} // namespace gui

@@ -1,0 +1,462 @@
+// The X11 back end and the dialogs on a real X server (the test command runs
+// them under Xvfb). Input is sent with XTest from a connection of the test's
+// own, as a user would; every wait is a bounded poll.
+
+#include <gtest/gtest.h>
+
+#include "GuiTestUtil.h"
+
+#include "gui/AnimKnob.h"
+#include "gui/Buttons.h"
+#include "gui/OptionMenu.h"
+#include "gui/X11Dialogs.h"
+#include "gui/X11Window.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <malloc.h>
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <thread>
+
+using namespace gui;
+using namespace std::chrono_literals;
+
+namespace
+{
+bool waitFor (const std::function<bool()>& condition, std::chrono::milliseconds limit = 5000ms,
+              const std::function<void()>& step = {})
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end)
+    {
+        if (step) step();
+        if (condition()) return true;
+        std::this_thread::sleep_for (5ms);
+    }
+    return condition();
+}
+
+/// The test's own X connection: a parent window standing in for the host's,
+/// and synthetic input through XTest.
+class Driver
+{
+public:
+    Driver()
+    {
+        static std::once_flag once;
+        std::call_once (once, [] { XInitThreads(); });
+        // A busy server now and then refuses a connection it accepts a moment later.
+        for (int attempt = 0; attempt < 10 && dpy == nullptr; ++attempt)
+            if (! (dpy = XOpenDisplay (nullptr))) std::this_thread::sleep_for (20ms);
+    }
+    ~Driver()
+    {
+        if (parent) XDestroyWindow (dpy, parent);
+        if (dpy) XCloseDisplay (dpy);
+    }
+    bool ok() const { return dpy != nullptr; }
+
+    ::Window makeParent (int w, int h)
+    {
+        XSetWindowAttributes a {};
+        a.background_pixel = BlackPixel (dpy, DefaultScreen (dpy));
+        a.event_mask = StructureNotifyMask;
+        parent = XCreateWindow (dpy, DefaultRootWindow (dpy), 40, 40, unsigned (w), unsigned (h), 0, CopyFromParent,
+                                InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &a);
+        XMapRaised (dpy, parent);
+        XSync (dpy, False);
+        waitFor ([&] { return viewable (parent); });
+        return parent;
+    }
+
+    bool viewable (::Window w)
+    {
+        XWindowAttributes a;
+        return XGetWindowAttributes (dpy, w, &a) && a.map_state == IsViewable;
+    }
+
+    Point rootOf (::Window w, Point p)
+    {
+        int x = 0, y = 0;
+        ::Window child;
+        XTranslateCoordinates (dpy, w, DefaultRootWindow (dpy), p.x, p.y, &x, &y, &child);
+        return { x, y };
+    }
+
+    void moveTo (Point root)
+    {
+        XTestFakeMotionEvent (dpy, DefaultScreen (dpy), root.x, root.y, 0);
+        XSync (dpy, False);
+    }
+    void button (unsigned b, bool down)
+    {
+        XTestFakeButtonEvent (dpy, b, down, 0);
+        XSync (dpy, False);
+    }
+    void click (Point root, unsigned b = 1)
+    {
+        moveTo (root);
+        button (b, true);
+        button (b, false);
+    }
+    void key (KeySym sym, bool down)
+    {
+        XTestFakeKeyEvent (dpy, XKeysymToKeycode (dpy, sym), down, 0);
+        XSync (dpy, False);
+    }
+    void tap (KeySym sym)
+    {
+        key (sym, true);
+        key (sym, false);
+    }
+    void type (const std::string& s)
+    {
+        for (char c : s) tap (KeySym (c));
+    }
+
+    unsigned long pixel (::Window w, Point p)
+    {
+        XImage* image = XGetImage (dpy, w, p.x, p.y, 1, 1, AllPlanes, ZPixmap);
+        if (! image) return ~0ul;
+        const unsigned long v = XGetPixel (image, 0, 0) & 0xffffff;
+        XDestroyImage (image);
+        return v;
+    }
+
+    int childCount (::Window w)
+    {
+        ::Window root, par, *children = nullptr;
+        unsigned n = 0;
+        if (! XQueryTree (dpy, w, &root, &par, &children, &n)) return -1;
+        if (children) XFree (children);
+        return int (n);
+    }
+
+    /// A viewable top-level window whose name or class matches, or 0.
+    ::Window findTopLevel (const std::string& name, const std::string& windowClass = {})
+    {
+        ::Window root, par, *children = nullptr;
+        unsigned n = 0;
+        XSync (dpy, False);
+        if (! XQueryTree (dpy, DefaultRootWindow (dpy), &root, &par, &children, &n)) return 0;
+        ::Window found = 0;
+        for (unsigned i = 0; i < n && ! found; ++i)
+        {
+            if (! viewable (children[i])) continue;
+            if (! windowClass.empty())
+            {
+                XClassHint hint {};
+                if (XGetClassHint (dpy, children[i], &hint))
+                {
+                    if (hint.res_class && windowClass == hint.res_class) found = children[i];
+                    if (hint.res_name) XFree (hint.res_name);
+                    if (hint.res_class) XFree (hint.res_class);
+                }
+                continue;
+            }
+            char* title = nullptr;
+            if (XFetchName (dpy, children[i], &title) && title)
+            {
+                if (name == title) found = children[i];
+                XFree (title);
+            }
+        }
+        if (children) XFree (children);
+        return found;
+    }
+
+    bool hasFocus (::Window w)
+    {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus (dpy, &focus, &revert);
+        return focus == w;
+    }
+
+    Display* dpy = nullptr;
+    ::Window parent = 0;
+};
+
+#define REQUIRE_DISPLAY()                                                                                               \
+    if (std::getenv ("DISPLAY") == nullptr || *std::getenv ("DISPLAY") == 0) GTEST_SKIP() << "no DISPLAY";            \
+    Driver driver;                                                                                                      \
+    ASSERT_TRUE (driver.ok()) << "DISPLAY is set but cannot be opened"
+
+struct KeyFrame : Frame
+{
+    using Frame::Frame;
+    std::vector<gui::KeyCode> keys;
+    bool onKeyDown (const gui::KeyCode& k) override
+    {
+        keys.push_back (k);
+        return true;
+    }
+};
+} // namespace
+
+TEST (X11Window, FrameInAParentWindowTakesClicksDragsWheelAndKeys)
+{
+    REQUIRE_DISPLAY();
+    const ::Window parent = driver.makeParent (400, 300);
+    guitest::Recorder rec;
+    KeyFrame frame ({ 0, 0, 300, 200 }, &rec);
+    frame.setBackground (guitest::solid (300, 200, { 0, 120, 0, 255 }));
+    OnOffButton button (Rect::fromSize (10, 10, 20, 20), &rec, 2, guitest::twoState (20, 40, { 200, 0, 0, 255 }, { 0, 0, 200, 255 }));
+    AnimKnob knob (Rect::fromSize (100, 10, 40, 40), &rec, 1, guitest::numberedStrip (40, 40, 137), 137);
+    frame.addView (&button);
+    frame.addView (&knob);
+    std::string error;
+    auto window = X11Window::create (frame, parent, &error);
+    ASSERT_TRUE (window) << error;
+    const ::Window child = window->windowId();
+    frame.setWindow (std::move (window));
+    auto idle = [&] { frame.idle(); };
+
+    ASSERT_TRUE (waitFor ([&] { return driver.viewable (child) && driver.pixel (child, { 200, 150 }) == 0x007800; }, 5000ms, idle))
+        << "the frame is drawn into its window";
+    EXPECT_EQ (driver.pixel (child, { 15, 15 }), 0xc80000u) << "the switch's upper image";
+
+    driver.click (driver.rootOf (child, { 15, 15 }));
+    ASSERT_TRUE (waitFor ([&] { return button.getValue() == 1.0f; }, 5000ms, idle));
+    EXPECT_TRUE (waitFor ([&] { return driver.pixel (child, { 15, 15 }) == 0x0000c8; }, 5000ms, idle));
+    EXPECT_EQ (rec.edits, (std::vector<std::string> { "begin 2", "end 2" }));
+
+    // Drag the knob 100 pixels down from the maximum: half the range.
+    knob.setValue (1.0f);
+    driver.moveTo (driver.rootOf (child, { 120, 30 }));
+    driver.button (1, true);
+    for (int dy = 10; dy <= 100; dy += 10)
+        driver.moveTo (driver.rootOf (child, { 120, 30 + dy }));
+    driver.button (1, false);
+    EXPECT_TRUE (waitFor ([&] { return rec.edits.size() == 4; }, 5000ms, idle));
+    EXPECT_NEAR (knob.getValue(), 0.5f, 1e-5);
+
+    // Wheel up over the knob.
+    driver.moveTo (driver.rootOf (child, { 120, 30 }));
+    driver.button (4, true);
+    driver.button (4, false);
+    EXPECT_TRUE (waitFor ([&] { return std::abs (knob.getValue() - 0.6f) < 1e-5; }, 5000ms, idle));
+
+    // The pointer position is known without events.
+    driver.moveTo (driver.rootOf (child, { 250, 150 }));
+    EXPECT_EQ (frame.getCurrentMouseLocation(), (Point { 250, 150 }));
+
+    // Keys: the click gave the frame the keyboard focus.
+    driver.type ("a");
+    driver.tap (XK_Up);
+    driver.tap (XK_Next);
+    ASSERT_TRUE (waitFor ([&] { return frame.keys.size() >= 3; }, 5000ms, idle));
+    EXPECT_EQ (frame.keys[0].character, 'a');
+    EXPECT_EQ (frame.keys[1].virt, vkUp);
+    EXPECT_EQ (frame.keys[2].virt, vkPageDown);
+    EXPECT_TRUE (frame.isWindowActive());
+
+    // Polled key state.
+    driver.key (XK_Down, true);
+    EXPECT_TRUE (waitFor ([&] { return frame.isKeyDown (vkDown); }));
+    driver.key (XK_Down, false);
+    EXPECT_TRUE (waitFor ([&] { return ! frame.isKeyDown (vkDown); }));
+}
+
+TEST (X11Window, PopupMenuIsNavigatedAndClosesWithTheChosenEntry)
+{
+    REQUIRE_DISPLAY();
+    const ::Window parent = driver.makeParent (400, 300);
+    guitest::Recorder rec;
+    Frame frame ({ 0, 0, 300, 200 }, &rec);
+    OptionMenu menu (Rect::fromSize (20, 20, 120, 20), &rec, 8);
+    auto sub = std::make_shared<OptionMenu>();
+    sub->addEntry ("One");
+    sub->addEntry ("-GNot this");
+    sub->addEntry ("Two");
+    menu.addEntry ("Alpha");
+    menu.addEntry ("-");
+    menu.addEntry ("Beta");
+    menu.addEntry ("-GOff");
+    menu.addSubMenu ("More", sub);
+    frame.addView (&menu);
+    auto window = X11Window::create (frame, parent);
+    ASSERT_TRUE (window);
+    const ::Window child = window->windowId();
+    frame.setWindow (std::move (window));
+    auto idle = [&] { frame.idle(); };
+    ASSERT_TRUE (waitFor ([&] { return driver.viewable (child); }, 5000ms, idle));
+
+    // Keyboard: Down, Down, Down (skipping the separator and the disabled entry) reaches
+    // "More"; Right opens it; Down skips "Not this"; Return chooses "Two".
+    const Point at = driver.rootOf (child, { 30, 30 });
+    auto navigate = std::async (std::launch::async, [&] {
+        Driver keys;
+        if (! waitFor ([&] { return keys.findTopLevel ("KELVOR menu") != 0; })) return false;
+        for (KeySym k : { XK_Down, XK_Down, XK_Down, XK_Right, XK_Down, XK_Return }) keys.tap (k);
+        return true;
+    });
+    driver.click (at);
+    EXPECT_TRUE (waitFor ([&] { return ! rec.changes.empty(); }, 10000ms, idle));
+    EXPECT_TRUE (navigate.get()) << "the pop-up appeared";
+    EXPECT_EQ (menu.getLastChoice().menu, sub.get());
+    EXPECT_EQ (menu.getLastChoice().index, 2);
+    EXPECT_TRUE (waitFor ([&] { return driver.findTopLevel ("KELVOR menu") == 0; })) << "the pop-up closed";
+
+    // Mouse: the menu opens at the click; "Beta" is the third row (after Alpha and the separator).
+    const MenuStyle& style = frame.getMenuStyle();
+    const Point beta { at.x + 30, at.y + style.border + style.itemHeight + style.separatorHeight + style.itemHeight / 2 };
+    auto pick = std::async (std::launch::async, [&] {
+        Driver mouse;
+        if (! waitFor ([&] { return mouse.findTopLevel ("KELVOR menu") != 0; })) return false;
+        mouse.moveTo ({ beta.x, beta.y - 2 });
+        mouse.click (beta);
+        return true;
+    });
+    driver.click (at);
+    EXPECT_TRUE (waitFor ([&] { return rec.changes.size() == 2; }, 10000ms, idle));
+    EXPECT_TRUE (pick.get());
+    EXPECT_EQ (menu.getCurrentText(), "Beta");
+    EXPECT_EQ (menu.getCurrentIndex(), 1);
+
+    // A click outside closes it without a choice.
+    auto away = std::async (std::launch::async, [&] {
+        Driver mouse;
+        if (! waitFor ([&] { return mouse.findTopLevel ("KELVOR menu") != 0; })) return false;
+        mouse.click ({ at.x + 350, at.y + 220 });
+        return true;
+    });
+    driver.click (at);
+    EXPECT_TRUE (waitFor ([&] { return away.wait_for (0s) == std::future_status::ready; }, 10000ms, idle));
+    EXPECT_TRUE (away.get());
+    EXPECT_TRUE (waitFor ([&] { return driver.findTopLevel ("KELVOR menu") == 0; }, 5000ms, idle));
+    EXPECT_EQ (rec.changes.size(), 2u);
+    EXPECT_EQ (menu.getLastChoice().menu, nullptr);
+}
+
+TEST (X11Window, OpeningAndClosingManyTimesLeavesNothingBehind)
+{
+    REQUIRE_DISPLAY();
+    const ::Window parent = driver.makeParent (400, 300);
+    Frame frame ({ 0, 0, 300, 200 });
+    frame.setBackground (guitest::solid (300, 200, { 10, 20, 30, 255 }));
+    OnOffButton button (Rect::fromSize (10, 10, 20, 20), nullptr, 2, guitest::twoState (20, 40, { 200, 0, 0, 255 }, { 0, 0, 200, 255 }));
+    frame.addView (&button);
+    frame.enableTooltips (100);
+    button.setTooltipText ("tip");
+
+    auto openFiles = [] {
+        int n = 0;
+        for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator ("/proc/self/fd")) ++n;
+        return n;
+    };
+    auto cycle = [&] {
+        auto window = X11Window::create (frame, parent);
+        ASSERT_TRUE (window);
+        const ::Window child = window->windowId();
+        frame.setWindow (std::move (window));
+        ASSERT_TRUE (waitFor ([&] { return driver.viewable (child); }, 5000ms, [&] { frame.idle(); }));
+        frame.getWindow()->showTooltip ("tip", { 5, 5 }); // a tool-tip window open at close
+        frame.idle();
+        frame.closeWindow();
+    };
+    const int cycles = std::getenv ("KELVOR_OPEN_CLOSE_CYCLES") ? std::atoi (std::getenv ("KELVOR_OPEN_CLOSE_CYCLES")) : 200;
+    const int warmUp = std::min (20, cycles / 2);
+    for (int i = 0; i < warmUp; ++i) cycle();
+    const int files = openFiles();
+    const std::size_t heap = mallinfo2().uordblks;
+    for (int i = warmUp; i < cycles; ++i) cycle();
+    EXPECT_EQ (driver.childCount (parent), 0) << "every frame window is gone";
+    EXPECT_EQ (openFiles(), files) << "every display connection is closed";
+    const long long growth = (long long) mallinfo2().uordblks - (long long) heap;
+    EXPECT_LT (growth, 200 * 1024) << "heap grew by " << growth << " bytes over " << cycles - warmUp << " cycles";
+    EXPECT_EQ (driver.findTopLevel ("KELVOR tool-tip"), 0u);
+}
+
+namespace
+{
+/// Runs a dialog on another thread and waits until its window has the keyboard.
+template <typename F>
+auto startDialog (Driver& driver, F&& dialog)
+{
+    auto result = std::async (std::launch::async, std::forward<F> (dialog));
+    ::Window w = 0;
+    waitFor ([&] { return (w = driver.findTopLevel ({}, X11Dialogs::windowClass)) != 0 && driver.hasFocus (w); }, 10000ms);
+    return std::pair { std::move (result), w };
+}
+} // namespace
+
+TEST (X11Dialogs, TextInputReturnsTypedTextOnEnterAndNothingOnEscapeOrClose)
+{
+    REQUIRE_DISPLAY();
+    X11Dialogs dialogs;
+    {
+        auto [answer, w] = startDialog (driver, [&] { return dialogs.textInput ("Rename Preset", "New name:", "Old"); });
+        ASSERT_NE (w, 0u) << "the dialog appeared and took the keyboard";
+        char* title = nullptr;
+        XFetchName (driver.dpy, w, &title);
+        EXPECT_STREQ (title, "Rename Preset");
+        if (title) XFree (title);
+        driver.type ("lead 2"); // replaces the selected initial text
+        driver.tap (XK_Return);
+        EXPECT_EQ (answer.get(), "lead 2");
+    }
+    {
+        auto [answer, w] = startDialog (driver, [&] { return dialogs.textInput ("Search", "Preset To Find?", "x"); });
+        ASSERT_NE (w, 0u);
+        driver.tap (XK_End);
+        driver.type ("yz");
+        driver.tap (XK_Escape);
+        EXPECT_EQ (answer.get(), "");
+    }
+    {
+        auto [answer, w] = startDialog (driver, [&] { return dialogs.textInput ("Channel", "MIDI channel:", "3"); });
+        ASSERT_NE (w, 0u);
+        XEvent e {};
+        e.xclient.type = ClientMessage;
+        e.xclient.window = w;
+        e.xclient.message_type = XInternAtom (driver.dpy, "WM_PROTOCOLS", False);
+        e.xclient.format = 32;
+        e.xclient.data.l[0] = long (XInternAtom (driver.dpy, "WM_DELETE_WINDOW", False));
+        XSendEvent (driver.dpy, w, False, NoEventMask, &e);
+        XSync (driver.dpy, False);
+        EXPECT_EQ (answer.get(), "") << "closing the window is Cancel";
+    }
+    {
+        const std::string longText (600, 'k');
+        auto [answer, w] = startDialog (driver, [&] { return dialogs.textInput ("Long", "Text:", longText); });
+        ASSERT_NE (w, 0u);
+        driver.tap (XK_Return);
+        EXPECT_EQ (answer.get().size(), X11Dialogs::maxInputLength);
+    }
+}
+
+TEST (X11Dialogs, MessageBoxPreselectsTheSecondButton)
+{
+    REQUIRE_DISPLAY();
+    X11Dialogs dialogs;
+    struct Case { std::vector<KeySym> keys; sys::Buttons buttons; sys::Answer expected; };
+    const Case cases[] = {
+        { { XK_Return }, sys::Buttons::yesNo, sys::Answer::no },
+        { { XK_Tab, XK_Return }, sys::Buttons::yesNo, sys::Answer::yes },
+        { { XK_y }, sys::Buttons::yesNo, sys::Answer::yes },
+        { { XK_Escape }, sys::Buttons::yesNo, sys::Answer::no },
+        { { XK_Return }, sys::Buttons::okCancel, sys::Answer::cancel },
+        { { XK_Left, XK_space }, sys::Buttons::okCancel, sys::Answer::ok },
+        { { XK_Return }, sys::Buttons::ok, sys::Answer::ok },
+    };
+    for (const auto& c : cases)
+    {
+        auto [answer, w] = startDialog (driver, [&] { return dialogs.messageBox ("Delete the preset?\nThis cannot be undone.", c.buttons); });
+        ASSERT_NE (w, 0u);
+        char* title = nullptr;
+        XFetchName (driver.dpy, w, &title);
+        EXPECT_STREQ (title ? title : "", "") << "empty caption";
+        if (title) XFree (title);
+        for (KeySym k : c.keys) driver.tap (k);
+        EXPECT_EQ (answer.get(), c.expected);
+    }
+}
