@@ -190,7 +190,7 @@ void frontScreen (P& p)
     header (p);
 
     // Left: spring back and Doppler.
-    p.section (14, 116, 140, 154, "SPRING BACK");
+    p.section (14, 113, 140, 157, "SPRING BACK");
     const char* springLabels[] = { "TIME", "DESTINATION", "QUANTIZE" };
     const char* springMenus[] = { "Spring Back Time menu", "Spring Back Destination menu", "Spring Back Quantization menu" };
     for (int i = 0; i < 3; ++i)

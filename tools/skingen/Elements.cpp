@@ -166,23 +166,25 @@ void star (P& p, double cx, double cy, double r, bool lit)
 
 void arrow (P& p, bool left, bool lit)
 {
+    // One state is 16 × 12.
     cairo_t* c = p.cr();
     cairo_new_path (c);
     if (left)
     {
-        cairo_move_to (c, 11, 6);
-        cairo_line_to (c, 5, 12);
-        cairo_line_to (c, 11, 18);
+        cairo_move_to (c, 10, 2.5);
+        cairo_line_to (c, 6, 6);
+        cairo_line_to (c, 10, 9.5);
     }
     else
     {
-        cairo_move_to (c, 5, 6);
-        cairo_line_to (c, 11, 12);
-        cairo_line_to (c, 5, 18);
+        cairo_move_to (c, 6, 2.5);
+        cairo_line_to (c, 10, 6);
+        cairo_line_to (c, 6, 9.5);
     }
-    cairo_set_line_width (c, 2);
+    cairo_set_line_width (c, 1.8);
     cairo_set_line_cap (c, CAIRO_LINE_CAP_ROUND);
-    p.source (lit ? palette::accent : rgb (128, 130, 134));
+    cairo_set_line_join (c, CAIRO_LINE_JOIN_ROUND);
+    p.source (lit ? palette::accent : rgb (118, 120, 124));
     cairo_stroke (c);
 }
 
