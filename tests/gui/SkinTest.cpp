@@ -61,13 +61,13 @@ TEST (Skin, EveryBitmapDecodesToItsStoredSizeAtEveryScale)
 {
     EXPECT_EQ (skin::embeddedCount(), skin::bitmaps.size() * skin::scaleCount);
     for (int scale = 0; scale < skin::scaleCount; ++scale)
-        for (const auto& spec : skin::bitmaps)
+        for (const auto& entry : skin::bitmaps)
         {
-            const auto bitmap = skin::loadBitmap (spec.id, scale);
-            ASSERT_TRUE (bitmap) << "bitmap " << skin::bitmapId (spec.id, scale);
-            EXPECT_EQ (bitmap->width(), spec.widthAt (scale)) << spec.id << " at scale " << scale;
-            EXPECT_EQ (bitmap->height(), spec.heightAt (scale)) << spec.id << " at scale " << scale;
-            EXPECT_EQ (bitmap->height() % spec.frames, 0) << "whole frames";
+            const auto bitmap = skin::loadBitmap (entry.id, scale);
+            ASSERT_TRUE (bitmap) << "bitmap " << skin::bitmapId (entry.id, scale);
+            EXPECT_EQ (bitmap->width(), entry.widthAt (scale)) << entry.id << " at scale " << scale;
+            EXPECT_EQ (bitmap->height(), entry.heightAt (scale)) << entry.id << " at scale " << scale;
+            EXPECT_EQ (bitmap->height() % entry.frames, 0) << "whole frames";
         }
     struct Size { int id; int w; int h; };
     for (const Size s : { Size { 10000, 1100, 489 }, Size { 11000, 1650, 734 }, Size { 12003, 2200, 978 },

@@ -302,18 +302,18 @@ void placeManagerButtons (PageViews& page, const Scale& s, ControlListener* l)
 {
     for (std::size_t i = 0; i < skin::managerButtonX.size(); ++i)
     {
-        const skin::ControlSpec spec { "manager button", skin::Kind::button, skin::managerButtonX[i], skin::managerButtonY,
+        const skin::ControlSpec entry { "manager button", skin::Kind::button, skin::managerButtonX[i], skin::managerButtonY,
                                        0, 0, skin::id::led, 0, skin::tagNone, {}, {}, {}, {}, {}, {}, 0,
                                        skin::managerButtonNames[i], {} };
-        auto* b = add<KickButton> (page, toRect (skin::bitmapBox (spec, s.index)), l, skin::tagNone, s.bitmap (skin::id::led));
+        auto* b = add<KickButton> (page, toRect (skin::bitmapBox (entry, s.index)), l, skin::tagNone, s.bitmap (skin::id::led));
         b->setTooltipText (std::string (skin::managerButtonNames[i]));
     }
 }
 
 void controlsPage (PageViews& page, const Scale& s, ControlListener* l)
 {
-    const auto& spec = *skin::findBitmap (skin::id::frontBackground);
-    page.background = std::make_shared<Bitmap> (spec.widthAt (s.index), spec.heightAt (s.index));
+    const auto& entry = *skin::findBitmap (skin::id::frontBackground);
+    page.background = std::make_shared<Bitmap> (entry.widthAt (s.index), entry.heightAt (s.index));
     {
         DrawContext dc (*page.background);
         dc.clear ({ 30, 31, 34, 255 });

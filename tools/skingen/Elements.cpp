@@ -15,16 +15,16 @@ using skin::BitmapSpec;
 using P = Painter;
 
 /// Calls draw(painter, state) once per frame of the bitmap, in 100 % units of one frame.
-void eachFrame (const BitmapSpec& spec, int scaleIndex, gui::Bitmap& out, const std::function<void (P&, int)>& draw)
+void eachFrame (const BitmapSpec& entry, int scaleIndex, gui::Bitmap& out, const std::function<void (P&, int)>& draw)
 {
-    const double frameW = spec.widthAt (scaleIndex);
-    const double frameH = double (spec.heightAt (scaleIndex)) / spec.frames;
+    const double frameW = entry.widthAt (scaleIndex);
+    const double frameH = double (entry.heightAt (scaleIndex)) / entry.frames;
     Painter p (out, skin::scaleFactor (scaleIndex));
-    for (int k = 0; k < spec.frames; ++k)
+    for (int k = 0; k < entry.frames; ++k)
     {
-        p.frame (k * frameH, frameW / spec.width, frameH / spec.frameHeight());
+        p.frame (k * frameH, frameW / entry.width, frameH / entry.frameHeight());
         cairo_save (p.cr());
-        cairo_rectangle (p.cr(), 0, 0, spec.width, spec.frameHeight());
+        cairo_rectangle (p.cr(), 0, 0, entry.width, entry.frameHeight());
         cairo_clip (p.cr());
         draw (p, k);
         cairo_restore (p.cr());
@@ -438,13 +438,13 @@ void switchRing (P& p, bool dot)
 
 bool drawElement (int id100, int scaleIndex, gui::Bitmap& out)
 {
-    const skin::BitmapSpec* spec = skin::findBitmap (id100);
-    if (spec == nullptr) return false;
+    const skin::BitmapSpec* entry = skin::findBitmap (id100);
+    if (entry == nullptr) return false;
     const Rgb red = rgb (236, 64, 40), blue = rgb (40, 150, 240), amber = rgb (250, 170, 20);
     auto twoStates = [&] (const std::function<void (P&, bool)>& draw) {
-        eachFrame (*spec, scaleIndex, out, [&] (P& p, int k) { draw (p, k == 1); });
+        eachFrame (*entry, scaleIndex, out, [&] (P& p, int k) { draw (p, k == 1); });
     };
-    auto frames = [&] (const std::function<void (P&, int)>& draw) { eachFrame (*spec, scaleIndex, out, draw); };
+    auto frames = [&] (const std::function<void (P&, int)>& draw) { eachFrame (*entry, scaleIndex, out, draw); };
     switch (id100)
     {
         case skin::id::led: twoStates ([] (P& p, bool on) { led (p, 10, 10, 5, on, palette::accent); }); return true;

@@ -71,15 +71,15 @@ int main (int argc, char** argv)
     std::filesystem::create_directories (folder, ec);
     std::vector<int> ids;
     for (int scale = 0; scale < skin::scaleCount; ++scale)
-        for (const auto& spec : skin::bitmaps)
+        for (const auto& entry : skin::bitmaps)
         {
-            gui::Bitmap bitmap (spec.widthAt (scale), spec.heightAt (scale));
-            if (! skingen::drawBackground (spec.id, scale, bitmap) && ! skingen::drawElement (spec.id, scale, bitmap))
+            gui::Bitmap bitmap (entry.widthAt (scale), entry.heightAt (scale));
+            if (! skingen::drawBackground (entry.id, scale, bitmap) && ! skingen::drawElement (entry.id, scale, bitmap))
             {
-                std::fprintf (stderr, "kelvor-skingen: no drawing for bitmap %d\n", spec.id);
+                std::fprintf (stderr, "kelvor-skingen: no drawing for bitmap %d\n", entry.id);
                 return 1;
             }
-            const int id = skin::bitmapId (spec.id, scale);
+            const int id = skin::bitmapId (entry.id, scale);
             const auto file = folder / ("skin_" + std::to_string (id) + ".png");
             if (! bitmap.savePng (file.string()))
             {
