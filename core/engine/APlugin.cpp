@@ -57,6 +57,8 @@ APlugin::APlugin (vst2::audioMasterCallback hostCallback, Options options)
     // The modulator's output smoothing is the same for every sample (0.6).
     lazy.setSmoothing (audio::kLazySmoothing);
 
+    startLibrary();
+
     // The chunk and staging images start as copies of the program.
     for (ProgramRecord* image : { &chunkImages.bank, &chunkImages.preset, &chunkImages.scratch })
         *image = program;

@@ -22,6 +22,8 @@
 #include "core/engine/TextCodec.h"
 #include "core/midi/SettingsMirror.h"
 #include "core/midi/SettingsStore.h"
+#include "core/presets/PresetLibrary.h"
+#include "core/presets/ProgramPort.h"
 #include "sys/Dialogs.h"
 #include "vst2/Effect.h"
 
@@ -149,6 +151,9 @@ public:
     int32_t bankChangeFolder() const noexcept { return loadRelaxed (pendingBankFolder); }
     bool springActiveNow() const noexcept { return loadRelaxed (springActive); }
 
+    /// The preset library (bank store, commands, deferred loads).
+    PresetLibrary& presetLibrary() noexcept { return *library; }
+
 private:
     float valueOf (int index) const noexcept override;
     void applySlot (int index, float v) noexcept;
@@ -171,6 +176,26 @@ private:
     void applyBankChange (int folderIndex) noexcept;
     /// setProgram: records the now current preset in the recent list.
     void recordRecentPreset() noexcept;
+
+    /// The library's view of the program (APluginLibrary.cpp).
+    class LibraryPort final : public ProgramPort
+    {
+    public:
+        explicit LibraryPort (APlugin& e) : engine (e) {}
+        ProgramRecord program() const override;
+        void setProgramRecord (const ProgramRecord& record) override;
+        void selectProgram() override;
+        void programSaved() override;
+        void clearParameters (const ProgramRecord& defaults, int count) override;
+        void revertToOriginal() override;
+        void revertToEdited() override;
+        void setProgramNames (const std::string& folder, const std::string& preset) override;
+
+    private:
+        APlugin& engine;
+    };
+    /// Construction: the library scans and loads its start-up preset.
+    void startLibrary();
 
     // ---- audio path (APluginAudio.cpp) ----
     void beginBlock() noexcept;
@@ -277,5 +302,13 @@ private:
     std::atomic<int32_t> midiLearnTarget { 0 };
     std::atomic<bool> pendingBankChange { false };
     std::atomic<int32_t> pendingBankFolder { 0 };
+
+    // The preset library; destroyed first, so its worker stops before the
+    // rest of the engine goes. The audio thread of the latest block is
+    // remembered so that a program selected on it only records a request.
+    LibraryPort libraryPort { *this };
+    std::unique_ptr<PresetLibrary> library;
+    std::atomic<pthread_t> audioThread {};
+    std::atomic<bool> audioThreadKnown { false };
 };
 } // namespace kelvor

@@ -1,29 +1,158 @@
-// Where the engine hands work to the preset library (the bank store). The
-// engine calls these four functions at fixed points:
+// Where the engine and the preset library meet.
 //
+//   startLibrary          construction: scan the library, load the first
+//                         preset of "000 Introduction" (or say that the bank
+//                         folders need re-installing);
 //   serviceDeferredLoads  block start, audio thread, unless a program switch
-//                         runs (loadingGuard): carry out the pending deferred
-//                         loads, by folder and index first, then by name;
-//   requestProgramChange  MIDI program change with "MidiPreset" on, audio
-//                         thread: record a deferred load of that preset of the
-//                         current folder, if it exists;
-//   applyBankChange       the 16384-sample mark after a MIDI bank select,
-//                         audio thread: select the folder of that index;
-//   recordRecentPreset    setProgram: add the current preset to the recent list.
+//                         runs: apply a preset the library's worker has read
+//                         and staged, then select program 0;
+//   requestProgramChange  MIDI program change (audio thread): hand the
+//                         request to the worker;
+//   applyBankChange       the 16384-sample mark after a MIDI bank select
+//                         (audio thread): hand the folder to the worker;
+//   recordRecentPreset    setProgram: add the current preset to the recent
+//                         list, on the audio thread only as a request.
 //
-// The audio-thread calls must not allocate, lock, wait or do I/O: they apply
-// staged records and record requests. The library owns this file; until it
-// exists there is nothing to do.
+// The audio-thread calls store atomics, post a semaphore and copy a staged
+// record: they never allocate, lock, wait or touch a file.
 
 #include "core/engine/APlugin.h"
 
+#include <cstring>
+#include <pthread.h>
+
 namespace kelvor
 {
-void APlugin::serviceDeferredLoads() noexcept {}
+void APlugin::startLibrary()
+{
+    library = std::make_unique<PresetLibrary> (startup.bankFolderDir, *dialogService, libraryPort);
+    library->startUp();
+}
 
-void APlugin::requestProgramChange (int) noexcept {}
+void APlugin::serviceDeferredLoads() noexcept
+{
+    audioThread.store (pthread_self(), std::memory_order_relaxed);
+    audioThreadKnown.store (true, std::memory_order_release);
+    if (! library)
+        return;
+    const ProgramRecord* staged = library->takeStaged();
+    if (staged == nullptr)
+        return;
+    for (int i = 0; i < kNumParams; ++i)
+        storeSlot (program.values[(size_t) i], staged->values[(size_t) i]);
+    std::memcpy (program.name, staged->name, sizeof (program.name));
+    setProgram (0);
+    library->stagedApplied();
+}
 
-void APlugin::applyBankChange (int) noexcept {}
+void APlugin::requestProgramChange (int programNumber) noexcept
+{
+    if (library)
+        library->requestProgramChange (programNumber);
+}
 
-void APlugin::recordRecentPreset() noexcept {}
+void APlugin::applyBankChange (int folderIndex) noexcept
+{
+    if (library)
+        library->requestBankChange (folderIndex);
+}
+
+void APlugin::recordRecentPreset() noexcept
+{
+    if (! library)
+        return;
+    const bool onAudioThread = audioThreadKnown.load (std::memory_order_acquire)
+                               && pthread_equal (audioThread.load (std::memory_order_relaxed), pthread_self());
+    if (onAudioThread)
+    {
+        library->programSelected();
+        return;
+    }
+    try
+    {
+        library->session().store.addCurrentToRecent();
+    }
+    catch (...)
+    {
+        // Out of memory for a recent-list entry: the list simply misses it.
+    }
+}
+
+// ---------------------------------------------------------------- the library's view of the program
+
+ProgramRecord APlugin::LibraryPort::program() const { return engine.programSnapshot(); }
+
+void APlugin::LibraryPort::setProgramRecord (const ProgramRecord& record)
+{
+    for (int i = 0; i < kNumParams; ++i)
+        storeSlot (engine.program.values[(size_t) i], record.values[(size_t) i]);
+    std::memcpy (engine.program.name, record.name, sizeof (engine.program.name));
+}
+
+void APlugin::LibraryPort::selectProgram() { engine.setProgram (0); }
+
+void APlugin::LibraryPort::programSaved()
+{
+    for (size_t i = 0; i < (size_t) kNumParams; ++i)
+    {
+        const float v = loadSlot (engine.program.values[i]);
+        storeSlot (engine.current[i], v);
+        storeSlot (engine.reference[i], v);
+    }
+    storeRelaxed (engine.modified, false);
+}
+
+void APlugin::LibraryPort::clearParameters (const ProgramRecord& defaults, int count)
+{
+    for (size_t i = 0; i < (size_t) count && i < (size_t) kNumParams; ++i)
+    {
+        const float v = defaults.values[i];
+        storeSlot (engine.editCopy[i], v);
+        storeSlot (engine.current[i], v);
+        storeSlot (engine.program.values[i], v);
+    }
+    storeRelaxed (engine.modified, true);
+    engine.requestEditorRefresh();
+}
+
+void APlugin::LibraryPort::revertToOriginal()
+{
+    for (size_t i = 0; i < (size_t) kNumParams; ++i)
+    {
+        const float v = loadSlot (engine.reference[i]);
+        storeSlot (engine.current[i], v);
+        storeSlot (engine.program.values[i], v);
+    }
+    storeRelaxed (engine.modified, false);
+    engine.requestEditorRefresh();
+}
+
+void APlugin::LibraryPort::revertToEdited()
+{
+    // The edit copy becomes the program and every value goes through the
+    // engine again; the reference copy stays, so "original" still reverts.
+    for (size_t i = 0; i < (size_t) kNumParams; ++i)
+        storeSlot (engine.program.values[i], loadSlot (engine.editCopy[i]));
+    for (int i = 0; i < kNumParams; ++i)
+        engine.setParameter (i, loadSlot (engine.program.values[(size_t) i]));
+    engine.callHost (vst2::audioMasterUpdateDisplay);
+    storeRelaxed (engine.modified, true);
+    engine.requestEditorRefresh();
+}
+
+void APlugin::LibraryPort::setProgramNames (const std::string& folder, const std::string& preset)
+{
+    engine.program.setName (preset);
+    for (TextPlace place : { TextPlace::programRecord, TextPlace::currentValues })
+    {
+        engine.encodeText (folder, kFolderNameFirstSlot, kFolderNameSlots, place);
+        engine.encodeText (preset, kPresetNameFirstSlot, kPresetNameSlots, place);
+    }
+    float slots[kNumParams];
+    kelvor::encodeText (folder, slots, kFolderNameFirstSlot, kFolderNameSlots);
+    kelvor::encodeText (preset, slots, kPresetNameFirstSlot, kPresetNameSlots);
+    for (int i = kPresetNameFirstSlot; i < kFolderNameFirstSlot + kFolderNameSlots; ++i)
+        if (i < kPresetNameFirstSlot + kPresetNameSlots || i >= kFolderNameFirstSlot)
+            storeSlot (engine.editCopy[(size_t) i], slots[i]);
+}
 } // namespace kelvor

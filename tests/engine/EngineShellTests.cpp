@@ -39,6 +39,8 @@ Engine::Engine()
     options.dialogs = std::move (d);
     options.configDir = dir.path() / "config";
     plugin = std::make_unique<kelvor::APlugin> (&recordingHost, std::move (options));
+    // There is no bank folder here: construction reports that; tests start after it.
+    scripted->clearLog();
 }
 } // namespace enginetest
 

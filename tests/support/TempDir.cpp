@@ -31,5 +31,8 @@ void isolateEnvironment (const std::filesystem::path& root)
     setenv ("XDG_DATA_HOME", (home / ".local" / "share").c_str(), 1);
     setenv ("KELVOR_CONFIG_DIR", (home / ".config" / "Tolvane").c_str(), 1);
     setenv ("KELVOR_DATA_DIR", (home / ".local" / "share" / "Tolvane").c_str(), 1);
+    // The plug-in's own dialogs never block a test, even under a display
+    // (a fresh test user has no bank folder, which start-up reports).
+    setenv ("KELVOR_DIALOGS", "headless", 1);
 }
 } // namespace testsupport

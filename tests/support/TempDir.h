@@ -22,6 +22,7 @@ private:
 };
 
 /// Points HOME, XDG_CONFIG_HOME, XDG_DATA_HOME, KELVOR_CONFIG_DIR and
-/// KELVOR_DATA_DIR into `root` (creating the folders).
+/// KELVOR_DATA_DIR into `root` (creating the folders), and makes the
+/// plug-in's dialogs the ones that never block (KELVOR_DIALOGS=headless).
 void isolateEnvironment (const std::filesystem::path& root);
 } // namespace testsupport
