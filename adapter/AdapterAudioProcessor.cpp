@@ -1,0 +1,435 @@
+#include "adapter/AdapterAudioProcessor.h"
+
+#include "adapter/AdapterAudioProcessorEditor.h"
+#include "adapter/CoreLocation.h"
+#include "adapter/HostedCoreState.h"
+
+#include <algorithm>
+
+// This processor deliberately uses JUCE's index-based parameter functions (see
+// the header); they are marked deprecated in JUCE 7.
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wdeprecated-declarations")
+
+namespace kelvor::adapter
+{
+namespace
+{
+constexpr int kMaxAaxParameters = 19999;
+constexpr size_t kRawNameCharacters = 26;
+constexpr int kContinuousSteps = 2048;
+
+constexpr juce::int32 fourCC (const char (&c)[5]) noexcept
+{
+    return (juce::int32) (((juce::uint32) (juce::uint8) c[0] << 24) | ((juce::uint32) (juce::uint8) c[1] << 16)
+                          | ((juce::uint32) (juce::uint8) c[2] << 8) | (juce::uint32) (juce::uint8) c[3]);
+}
+
+juce::PluginDescription describeCore (const juce::File& file)
+{
+    juce::PluginDescription d;
+    d.name = "KELVOR";
+    d.descriptiveName = "KELVOR";
+    d.pluginFormatName = "VST";
+    d.category = "Synth";
+    d.manufacturerName = "Tolvane";
+    d.version = "1.0.0";
+    d.fileOrIdentifier = file.getFullPathName();
+    d.lastFileModTime = juce::Time();
+    d.lastInfoUpdateTime = juce::Time();
+    d.uniqueId = fourCC ("KlVr");
+    d.deprecatedUid = fourCC ("KlVr");
+    d.isInstrument = false;
+    d.numInputChannels = 2;
+    d.numOutputChannels = 2;
+    d.hasSharedContainer = false;
+    return d;
+}
+
+bool isRealName (const juce::String& name, bool allowTilde)
+{
+    return name.isNotEmpty() && ! name.startsWith ("-") && (allowTilde || ! name.startsWith ("~"));
+}
+} // namespace
+
+// ---------------------------------------------------------------- construction
+
+AdapterAudioProcessor::AdapterAudioProcessor() : AdapterAudioProcessor (Options {}) {}
+
+AdapterAudioProcessor::AdapterAudioProcessor (Options options)
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      underVst3 (wrapperType == wrapperType_VST3),
+      underAax (wrapperType == wrapperType_AAX)
+{
+    formatManager.addFormat (new juce::VSTPluginFormat());
+
+    const std::vector<juce::File> candidates =
+        options.coreCandidates.empty() ? standardCoreCandidates() : options.coreCandidates;
+    for (const juce::File& candidate : candidates)
+        if (loadCore (candidate))
+            break;
+
+    if (core != nullptr)
+        connectCore();
+
+    ignoreHostValues = options.hostIsProTools.value_or (juce::PluginHostType().isProTools());
+    updateMainInputMono();
+}
+
+AdapterAudioProcessor::~AdapterAudioProcessor()
+{
+    if (core != nullptr)
+        core->removeListener (this);
+    coreState.reset();
+    core.reset();
+}
+
+std::vector<juce::File> AdapterAudioProcessor::standardCoreCandidates()
+{
+    const auto module = juce::File::getSpecialLocation (juce::File::currentApplicationFile).getFullPathName();
+    std::vector<juce::File> files;
+    for (const auto& path : CoreLocation::candidates (module.toStdString(), CoreLocation::readVstPathSetting()))
+        if (path.is_absolute())
+            files.emplace_back (juce::String (path.string()));
+    return files;
+}
+
+bool AdapterAudioProcessor::loadCore (const juce::File& candidate)
+{
+    juce::String error;
+    auto instance = formatManager.createPluginInstance (describeCore (candidate), getSampleRate(), getBlockSize(), error);
+    if (instance == nullptr)
+    {
+        loadErrorText = error.isNotEmpty() ? error : juce::String ("cannot load ") + candidate.getFullPathName();
+        return false;
+    }
+    core = std::move (instance);
+    loadedFrom = candidate;
+    loadErrorText.clear();
+    return true;
+}
+
+void AdapterAudioProcessor::connectCore()
+{
+    core->prepareToPlay (getSampleRate(), getBlockSize());
+    core->setPlayConfigDetails (2, 2, getSampleRate(), getBlockSize());
+    core->setPlayHead (&playHead);
+    core->addListener (this);
+
+    effect = effectRecordOf (*core);
+    exposedCount = effect != nullptr ? std::max (effect->numParams, 0) : 0;
+    if (underAax)
+        exposedCount = std::min (exposedCount, kMaxAaxParameters);
+    chunkFlag = effect != nullptr && (effect->flags & vst2::effFlagsProgramChunks) != 0;
+
+    buildParameterNames();
+
+    // Which parameters have exactly two values is asked of the core once, here,
+    // before audio runs: the test moves the parameter through eight values.
+    twoValued.assign ((size_t) exposedCount, false);
+    for (int i = 0; i < exposedCount; ++i)
+        twoValued[(size_t) i] = hasTwoValues (i);
+    // The test moved values away from the loaded program and back; selecting the
+    // program again leaves the core as freshly loaded (not marked modified).
+    if (effect != nullptr && exposedCount > 0)
+        effect->dispatcher (effect, vst2::effSetProgram, 0, core->getCurrentProgram(), nullptr, 0.0f);
+
+    coreState = std::make_unique<HostedCoreState> (*core, effect, [this] (int program) { setCurrentProgram (program); });
+    loadRecordFromCore (*coreState, record);
+}
+
+void AdapterAudioProcessor::buildParameterNames()
+{
+    exposedNames.clear();
+    realParameter.assign ((size_t) exposedCount, false);
+    int realCount = 0, hiddenCount = 0;
+
+    for (int i = 0; i < exposedCount; ++i)
+    {
+        const auto* p = coreParameter (i);
+        const juce::String name = p != nullptr ? p->getName (1024) : juce::String();
+        const bool real = isRealName (name, underAax);
+        realParameter[(size_t) i] = real;
+
+        if (underVst3)
+        {
+            exposedNames.add (real ? name : "internal_" + juce::String (i));
+        }
+        else if (underAax)
+        {
+            char raw[256] = {};
+            effect->dispatcher (effect, vst2::effGetParamName, i, 0, raw, 0.0f);
+            raw[sizeof (raw) - 1] = 0;
+            const juce::String rawName = juce::String::fromUTF8 (raw).substring (0, (int) kRawNameCharacters);
+            const int number = real ? ++realCount : ++hiddenCount;
+            const juce::String prefix = juce::String (number).paddedLeft ('0', 4) + " ";
+            exposedNames.add (real ? prefix + rawName : prefix);
+        }
+        else
+        {
+            exposedNames.add (name);
+        }
+    }
+}
+
+bool AdapterAudioProcessor::hasTwoValues (int index)
+{
+    // Eight settings 0, 0.125 ... 0.875 through the core's setParameter; count
+    // how often the core's display text changes (the first against empty text).
+    auto* p = coreParameter (index);
+    if (effect == nullptr || p == nullptr)
+        return false;
+
+    const float remembered = effect->getParameter (effect, index);
+    juce::String previous;
+    int changes = 0;
+    for (int step = 0; step < 8; ++step)
+    {
+        effect->setParameter (effect, index, (float) step * 0.125f);
+        const juce::String text = p->getCurrentValueAsText();
+        if (text != previous)
+            ++changes;
+        previous = text;
+    }
+    effect->setParameter (effect, index, remembered);
+    return changes == 2;
+}
+
+juce::AudioProcessorParameter* AdapterAudioProcessor::coreParameter (int index) const
+{
+    return core != nullptr ? core->getHostedParameter (index) : nullptr;
+}
+
+StateLayout AdapterAudioProcessor::stateLayout() const noexcept
+{
+    if (underAax)
+        return StateLayout::aax;
+    return underVst3 ? StateLayout::vst3 : StateLayout::other;
+}
+
+void AdapterAudioProcessor::updateMainInputMono()
+{
+    mainInputMono = getBusCount (true) > 0 && getChannelLayoutOfBus (true, 0) == juce::AudioChannelSet::mono();
+}
+
+// ---------------------------------------------------------------- audio
+
+const juce::String AdapterAudioProcessor::getName() const { return "KELVOR"; }
+
+juce::StringArray AdapterAudioProcessor::getAlternateDisplayNames() const { return { "KELVOR" }; }
+
+void AdapterAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    if (core != nullptr)
+        core->prepareToPlay (sampleRate, maximumExpectedSamplesPerBlock);
+    updateMainInputMono();
+    // The scratch buffer is sized here so that processBlock does not allocate
+    // for blocks up to the announced size.
+    scratch.setSize (std::max (4, getTotalNumOutputChannels()), std::max (maximumExpectedSamplesPerBlock, 1));
+}
+
+void AdapterAudioProcessor::releaseResources() {}
+
+void AdapterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    juce::ScopedNoDenormals noDenormals;
+    playHead.updateForBlock();
+
+    const int numSamples = buffer.getNumSamples();
+    const int inputs = std::min (getTotalNumInputChannels(), buffer.getNumChannels());
+    const int outputs = std::min (getTotalNumOutputChannels(), buffer.getNumChannels());
+
+    scratch.setSize (std::max (4, getTotalNumOutputChannels()), numSamples, false, false, true);
+    scratch.clear();
+    if (inputs > 0)
+    {
+        scratch.copyFrom (0, 0, buffer, 0, 0, numSamples);
+        // A mono main input (or a single input channel) feeds both core inputs.
+        const int second = (mainInputMono || inputs < 2) ? 0 : 1;
+        scratch.copyFrom (1, 0, buffer, second, 0, numSamples);
+    }
+
+    if (core != nullptr)
+        core->processBlock (scratch, midiMessages);
+
+    for (int ch = 0; ch < outputs; ++ch)
+        buffer.copyFrom (ch, 0, scratch, ch, 0, numSamples);
+}
+
+juce::AudioProcessorEditor* AdapterAudioProcessor::createEditor()
+{
+    if (core == nullptr)
+        return new AdapterAudioProcessorEditor (*this);
+
+    auto* editor = core->createEditorIfNeeded();
+    if (editor != nullptr)
+        editor->setResizable (false, false);
+    return editor;
+}
+
+void AdapterAudioProcessor::setPlayHead (juce::AudioPlayHead* newPlayHead) { playHead.setHostPlayHead (newPlayHead); }
+
+juce::int32 AdapterAudioProcessor::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInputLayout,
+                                                                   const juce::AudioChannelSet& mainOutputLayout,
+                                                                   bool idForAudioSuite) const
+{
+    if (idForAudioSuite)
+        return fourCC ("Vras");
+    if (mainInputLayout == juce::AudioChannelSet::mono() && mainOutputLayout == juce::AudioChannelSet::stereo())
+        return fourCC ("Vrms");
+    return fourCC ("Vrst");
+}
+
+// ---------------------------------------------------------------- programs
+
+int AdapterAudioProcessor::getNumPrograms() { return core != nullptr ? core->getNumPrograms() : 1; }
+
+int AdapterAudioProcessor::getCurrentProgram() { return core != nullptr ? core->getCurrentProgram() : 0; }
+
+void AdapterAudioProcessor::setCurrentProgram (int index)
+{
+    if (core != nullptr)
+        core->setCurrentProgram (index);
+}
+
+const juce::String AdapterAudioProcessor::getProgramName (int)
+{
+    // The core has a single program: its current one, whatever index is asked.
+    return core != nullptr ? core->getProgramName (core->getCurrentProgram()) : juce::String();
+}
+
+void AdapterAudioProcessor::changeProgramName (int index, const juce::String& newName)
+{
+    if (core != nullptr)
+        core->changeProgramName (index, newName);
+}
+
+// ---------------------------------------------------------------- state
+
+void AdapterAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (coreState == nullptr)
+        return;
+    const std::vector<uint8_t> block = writeState (stateLayout(), *coreState, record);
+    destData.append (block.data(), block.size());
+}
+
+void AdapterAudioProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    // The first restore under AAX ends the period in which Pro Tools' values are ignored.
+    if (underAax)
+        ignoreHostValues = false;
+    if (coreState == nullptr || data == nullptr || sizeInBytes <= 0)
+        return;
+    readState (stateLayout(), static_cast<const uint8_t*> (data), (size_t) sizeInBytes, *coreState, record);
+}
+
+// ---------------------------------------------------------------- parameters
+
+int AdapterAudioProcessor::getNumParameters() { return exposedCount; }
+
+const juce::String AdapterAudioProcessor::getParameterName (int index)
+{
+    return isExposed (index) ? exposedNames[index] : juce::String();
+}
+
+juce::String AdapterAudioProcessor::getParameterName (int index, int maximumStringLength)
+{
+    return getParameterName (index).substring (0, maximumStringLength);
+}
+
+juce::String AdapterAudioProcessor::getParameterID (int index) { return getParameterName (index); }
+
+float AdapterAudioProcessor::getParameter (int index)
+{
+    if (auto* p = coreParameter (index))
+        return p->getValue();
+    return 0.0f;
+}
+
+const juce::String AdapterAudioProcessor::getParameterText (int index)
+{
+    if (auto* p = coreParameter (index))
+        return p->getCurrentValueAsText();
+    return {};
+}
+
+juce::String AdapterAudioProcessor::getParameterText (int index, int maximumStringLength)
+{
+    return getParameterText (index).substring (0, maximumStringLength);
+}
+
+int AdapterAudioProcessor::getParameterNumSteps (int index)
+{
+    return isExposed (index) && twoValued[(size_t) index] ? 2 : kContinuousSteps;
+}
+
+bool AdapterAudioProcessor::isParameterDiscrete (int index) const
+{
+    return isExposed (index) && realParameter[(size_t) index] && twoValued[(size_t) index];
+}
+
+float AdapterAudioProcessor::getParameterDefaultValue (int index)
+{
+    if (auto* p = coreParameter (index))
+        return p->getDefaultValue();
+    return 0.5f;
+}
+
+juce::String AdapterAudioProcessor::getParameterLabel (int index) const
+{
+    if (auto* p = coreParameter (index))
+        return p->getLabel();
+    return {};
+}
+
+void AdapterAudioProcessor::setParameter (int index, float newValue)
+{
+    if (ignoresHostParameterValues())
+        return;
+    if (auto* p = coreParameter (index))
+        p->setValue (newValue);
+}
+
+bool AdapterAudioProcessor::isParameterAutomatable (int index) const
+{
+    if (! isExposed (index) || ! realParameter[(size_t) index])
+        return false;
+    auto* p = coreParameter (index);
+    return p != nullptr && p->isAutomatable();
+}
+
+// ---------------------------------------------------------------- changes from the core
+
+void AdapterAudioProcessor::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)
+{
+    if (isExposed (index))
+        setParameterNotifyingHost (index, newValue);
+}
+
+void AdapterAudioProcessor::audioProcessorChanged (juce::AudioProcessor*, const juce::AudioProcessorListener::ChangeDetails& details)
+{
+    updateHostDisplay (details);
+}
+
+void AdapterAudioProcessor::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)
+{
+    if (isExposed (index))
+        beginParameterChangeGesture (index);
+}
+
+void AdapterAudioProcessor::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index)
+{
+    if (isExposed (index))
+        endParameterChangeGesture (index);
+}
+} // namespace kelvor::adapter
+
+JUCE_END_IGNORE_WARNINGS_GCC_LIKE
+
+// The plug-in wrappers' factory.
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new kelvor::adapter::AdapterAudioProcessor();
+}

@@ -1,0 +1,43 @@
+#pragma once
+// Where the adapter looks for the core, KELVOR.so, in this order:
+//   1. beside the adapter's module: a file named like the module with the
+//      extension ".so", in the module's folder; never the module itself (a
+//      VST3 bundle's module, Contents/x86_64-linux/KELVOR.so, has the core's
+//      own name);
+//   2. inside the adapter's bundle: <bundle>/Contents/Resources/KELVOR.so
+//      (the install step puts a copy there, so that the VST3 works on its own);
+//   3. the install folder: the `VST Path` value of the adapter settings key
+//      (default ~/.vst/Tolvane); when it contains "Tolvane", everything after
+//      the last occurrence is dropped; then KELVOR/KELVOR.so.
+//
+// Plain path arithmetic on std::filesystem; no JUCE.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace kelvor::adapter
+{
+struct CoreLocation
+{
+    /// The core's file name.
+    static constexpr const char* kCoreFileName = "KELVOR.so";
+
+    /// Candidate 1, or empty when it would be the module itself.
+    static std::filesystem::path besideModule (const std::filesystem::path& module);
+    /// Candidate 2.
+    static std::filesystem::path insideBundle (const std::filesystem::path& module);
+    /// Candidate 3 for a `VST Path` text (empty text: the default folder).
+    static std::filesystem::path installFolder (const std::string& vstPathSetting);
+
+    /// The `VST Path` value of the adapter key under sys::configDir(): empty
+    /// when it is missing, not a text or longer than 255 characters.
+    static std::string readVstPathSetting();
+    /// The default install folder, ~/.vst/Tolvane.
+    static std::filesystem::path defaultInstallFolder();
+
+    /// The three candidates for `module`, in search order (empty ones left out).
+    static std::vector<std::filesystem::path> candidates (const std::filesystem::path& module,
+                                                          const std::string& vstPathSetting);
+};
+} // namespace kelvor::adapter

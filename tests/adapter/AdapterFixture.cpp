@@ -1,0 +1,134 @@
+#include "AdapterFixture.h"
+
+#include "adapter/HostedCoreState.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+namespace adaptertest
+{
+juce::File coreFile() { return juce::File (KELVOR_SO_PATH); }
+
+juce::File missingCore() { return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("no-such-folder/KELVOR.so"); }
+
+std::unique_ptr<AdapterAudioProcessor> makeAdapter (Wrapper wrapper, std::vector<juce::File> candidates,
+                                                    std::optional<bool> hostIsProTools)
+{
+    AdapterAudioProcessor::Options options;
+    options.coreCandidates = std::move (candidates);
+    options.hostIsProTools = hostIsProTools;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (wrapper);
+    auto adapter = std::make_unique<AdapterAudioProcessor> (std::move (options));
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    return adapter;
+}
+
+vst2::AEffect* effectOf (AdapterAudioProcessor& adapter)
+{
+    auto* core = adapter.coreInstance();
+    return core != nullptr ? kelvor::adapter::effectRecordOf (*core) : nullptr;
+}
+
+std::vector<uint8_t> bankChunkOf (AdapterAudioProcessor& adapter)
+{
+    vst2::AEffect* fx = effectOf (adapter);
+    if (fx == nullptr)
+        return {};
+    void* data = nullptr;
+    const auto n = fx->dispatcher (fx, vst2::effGetChunk, 0, 0, &data, 0.0f);
+    if (data == nullptr || n <= 0)
+        return {};
+    const auto* p = static_cast<const uint8_t*> (data);
+    return std::vector<uint8_t> (p, p + n);
+}
+
+std::vector<uint8_t> makeChunk (const std::string& name, float offset)
+{
+    // Switch slots of the core snap to 0 or 1; give them exact values so that
+    // a restored chunk compares equal.
+    static const int switches[] = { 2, 9, 10, 11, 14, 17 };
+    std::vector<uint8_t> chunk (1056, 0);
+    for (int k = 0; k < 256; ++k)
+    {
+        float v = std::fmod ((float) (k % 7) / 7.0f + offset, 1.0f);
+        for (int s : switches)
+            if (k == s)
+                v = (k + (offset > 0.0f ? 1 : 0)) % 2 == 0 ? 0.0f : 1.0f;
+        const uint32_t bits = std::bit_cast<uint32_t> (v);
+        for (int b = 0; b < 4; ++b)
+            chunk[(size_t) (4 * k + b)] = (uint8_t) (bits >> (8 * b));
+    }
+    std::memcpy (chunk.data() + 1024, name.data(), std::min<size_t> (name.size(), 31));
+    return chunk;
+}
+
+std::vector<float> chunkValues (const std::vector<uint8_t>& chunk)
+{
+    std::vector<float> values;
+    for (size_t k = 0; k < 256 && 4 * k + 4 <= chunk.size(); ++k)
+    {
+        uint32_t bits = 0;
+        for (int b = 0; b < 4; ++b)
+            bits |= (uint32_t) chunk[4 * k + (size_t) b] << (8 * b);
+        values.push_back (std::bit_cast<float> (bits));
+    }
+    return values;
+}
+
+std::string chunkName (const std::vector<uint8_t>& chunk)
+{
+    if (chunk.size() < 1056)
+        return {};
+    const char* p = reinterpret_cast<const char*> (chunk.data() + 1024);
+    return std::string (p, strnlen (p, 32));
+}
+
+juce::AudioBuffer<float> testSignal (int channels, int frames, int seed)
+{
+    juce::AudioBuffer<float> b (channels, frames);
+    std::mt19937 rng ((unsigned) seed);
+    std::uniform_real_distribution<float> noise (-0.05f, 0.05f);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < frames; ++i)
+            b.setSample (ch, i, 0.4f * std::sin (0.01f * (float) (i + 1) * (float) (ch + 1)) + noise (rng));
+    return b;
+}
+
+std::vector<uint8_t> stateOf (AdapterAudioProcessor& adapter)
+{
+    juce::MemoryBlock block;
+    adapter.getStateInformation (block);
+    const auto* p = static_cast<const uint8_t*> (block.getData());
+    return std::vector<uint8_t> (p, p + block.getSize());
+}
+
+void restore (AdapterAudioProcessor& adapter, const std::vector<uint8_t>& block)
+{
+    // An exact-size copy, as a host would hand it over.
+    juce::MemoryBlock copy (block.data(), block.size());
+    adapter.setStateInformation (copy.getData(), (int) copy.getSize());
+}
+
+void appendBE (std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back ((uint8_t) (v >> shift));
+}
+
+void appendBEFloat (std::vector<uint8_t>& out, float v) { appendBE (out, std::bit_cast<uint32_t> (v)); }
+
+void appendText (std::vector<uint8_t>& out, const std::string& text, size_t field)
+{
+    for (size_t i = 0; i < field; ++i)
+        out.push_back (i < text.size() ? (uint8_t) text[i] : 0);
+}
+
+uint32_t readBE (const std::vector<uint8_t>& data, size_t offset)
+{
+    return ((uint32_t) data.at (offset) << 24) | ((uint32_t) data.at (offset + 1) << 16) | ((uint32_t) data.at (offset + 2) << 8)
+           | (uint32_t) data.at (offset + 3);
+}
+} // namespace adaptertest

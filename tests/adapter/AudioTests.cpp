@@ -1,0 +1,203 @@
+// Audio and MIDI through the adapter: the same output as the core hosted
+// directly through its entry point, a mono main input feeding both core
+// inputs, MIDI reaching the core, and audio passing through without a core.
+
+#include "AdapterFixture.h"
+
+#include "host/Host.h"
+
+#include <gtest/gtest.h>
+
+using namespace adaptertest;
+using juce::AudioProcessor;
+
+namespace
+{
+constexpr double kRate = 44100.0;
+constexpr int kBlock = 512;
+constexpr int kBlocks = 32; // the Doppler delay is silent for its first ~5000 samples
+
+struct Setting
+{
+    int index;
+    float value;
+};
+
+// Pan, limits, volume, quantization and the Doppler stage all in use.
+const Setting kSettings[] = { { 1, 0.6f }, { 3, 0.3f }, { 4, 0.1f }, { 5, 0.9f }, { 6, 0.2f }, { 17, 1.0f }, { 18, 0.7f }, { 19, 0.4f } };
+
+/// The core loaded through its own entry point by our small host (separate
+/// input and output buffers, no JUCE), presenting the same host identity.
+struct DirectCore
+{
+    host::Module module { KELVOR_SO_PATH };
+    host::Host host;
+    std::unique_ptr<host::Plugin> plugin;
+
+    DirectCore()
+    {
+        host.vendor = "TOLV";
+        host.product = "QX-Merido";
+        host.setTransport (120.0, kRate, false);
+        host.timeInfo.timeSigNumerator = 4;
+        host.timeInfo.timeSigDenominator = 4;
+        host.timeInfo.flags |= vst2::kVstTempoValid | vst2::kVstTimeSigValid;
+        plugin = host.instantiate (module);
+        plugin->start ((float) kRate, kBlock);
+    }
+
+    /// Processes `input` (two channels) block by block; returns the output.
+    juce::AudioBuffer<float> process (const juce::AudioBuffer<float>& input)
+    {
+        juce::AudioBuffer<float> out (2, input.getNumSamples());
+        for (int start = 0; start < input.getNumSamples(); start += kBlock)
+        {
+            float* in[2] = { const_cast<float*> (input.getReadPointer (0, start)), const_cast<float*> (input.getReadPointer (1, start)) };
+            float* o[2] = { out.getWritePointer (0, start), out.getWritePointer (1, start) };
+            plugin->processReplacing (in, o, kBlock);
+        }
+        return out;
+    }
+};
+
+/// Processes `signal` through the adapter in place, block by block; `midi`
+/// goes with block number `midiBlock`.
+void processThrough (AdapterAudioProcessor& adapter, juce::AudioBuffer<float>& signal, const juce::MidiBuffer& midi = {},
+                     int midiBlock = 0)
+{
+    for (int start = 0, n = 0; start < signal.getNumSamples(); start += kBlock, ++n)
+    {
+        juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), signal.getNumChannels(), start, kBlock);
+        juce::MidiBuffer events;
+        if (n == midiBlock)
+            events = midi;
+        adapter.processBlock (block, events);
+    }
+}
+
+void expectEqualAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channels)
+{
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < a.getNumSamples(); ++i)
+            ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "channel " << ch << " sample " << i;
+}
+
+double energy (const juce::AudioBuffer<float>& b, int ch, int from, int to)
+{
+    double sum = 0.0;
+    for (int i = from; i < to; ++i)
+        sum += (double) b.getSample (ch, i) * b.getSample (ch, i);
+    return sum;
+}
+} // namespace
+
+TEST (AdapterAudio, OutputEqualsTheCoreHostedDirectly)
+{
+    auto adapter = makeAdapter (AudioProcessor::wrapperType_VST3);
+    ASSERT_TRUE (adapter->hasCore());
+    adapter->prepareToPlay (kRate, kBlock);
+    DirectCore direct;
+    for (const auto& s : kSettings)
+    {
+        adapter->setParameter (s.index, s.value);
+        direct.plugin->setParameter (s.index, s.value);
+    }
+
+    const juce::AudioBuffer<float> input = testSignal (2, kBlock * kBlocks);
+    juce::AudioBuffer<float> viaAdapter (input);
+    processThrough (*adapter, viaAdapter);
+    const juce::AudioBuffer<float> expected = direct.process (input);
+
+    EXPECT_GT (energy (expected, 0, 0, expected.getNumSamples()), 1.0);
+    expectEqualAudio (viaAdapter, expected, 2);
+}
+
+TEST (AdapterAudio, MonoMainInputFeedsBothCoreInputs)
+{
+    auto adapter = makeAdapter (AudioProcessor::wrapperType_VST3);
+    ASSERT_TRUE (adapter->hasCore());
+    AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::mono());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    ASSERT_TRUE (adapter->setBusesLayout (layout));
+    adapter->prepareToPlay (kRate, kBlock);
+    EXPECT_TRUE (adapter->isMainInputMono());
+
+    DirectCore direct;
+    for (const auto& s : kSettings)
+    {
+        adapter->setParameter (s.index, s.value);
+        direct.plugin->setParameter (s.index, s.value);
+    }
+
+    // The host's buffer: channel 0 is the mono input; channel 1 is an output
+    // channel only and holds whatever the host left there.
+    const juce::AudioBuffer<float> mono = testSignal (1, kBlock * kBlocks);
+    juce::AudioBuffer<float> hostBuffer (2, mono.getNumSamples());
+    hostBuffer.copyFrom (0, 0, mono, 0, 0, mono.getNumSamples());
+    for (int i = 0; i < hostBuffer.getNumSamples(); ++i)
+        hostBuffer.setSample (1, i, 0.9f);
+    processThrough (*adapter, hostBuffer);
+
+    juce::AudioBuffer<float> bothInputs (2, mono.getNumSamples());
+    bothInputs.copyFrom (0, 0, mono, 0, 0, mono.getNumSamples());
+    bothInputs.copyFrom (1, 0, mono, 0, 0, mono.getNumSamples());
+    expectEqualAudio (hostBuffer, direct.process (bothInputs), 2);
+}
+
+TEST (AdapterAudio, MidiNoteStartsTheLazyModulatorThroughTheAdapter)
+{
+    // Lazy mode "L > R", trigger "Note", fast free-running speed: without a note
+    // the pan stays at the left limit; a note on starts the sweep to the right.
+    // The note comes in the third block: switching lazy mode on parks the
+    // modulator at the next 16-sample mark.
+    const auto run = [] (bool withNote) {
+        auto adapter = makeAdapter (AudioProcessor::wrapperType_VST3);
+        adapter->prepareToPlay (kRate, kBlock);
+        adapter->setParameter (3, 0.5f);
+        adapter->setParameter (14, 0.0f);                  // tempo sync off
+        adapter->setParameter (12, 1.0f);                  // fastest speed
+        adapter->setParameter (15, 0.1f / 11.99f);         // mode 0, "L > R"
+        adapter->setParameter (16, (2.0f + 0.1f) / 99.99f); // trigger "Note"
+        adapter->setParameter (9, 1.0f);                   // lazy mode on
+        juce::AudioBuffer<float> signal (2, kBlock * 16);
+        for (int ch = 0; ch < 2; ++ch)
+            juce::FloatVectorOperations::fill (signal.getWritePointer (ch), 0.5f, signal.getNumSamples());
+        juce::MidiBuffer midi;
+        if (withNote)
+            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
+        processThrough (*adapter, signal, midi, 2);
+        return signal;
+    };
+
+    const juce::AudioBuffer<float> still = run (false);
+    const juce::AudioBuffer<float> moving = run (true);
+    const int n = still.getNumSamples();
+    EXPECT_LT (energy (still, 1, n / 2, n), 1e-6) << "the pan left its start position without a note";
+    EXPECT_GT (energy (moving, 1, n / 2, n), 1.0) << "the note did not start the modulator";
+}
+
+TEST (AdapterWithoutCore, AudioPassesThrough)
+{
+    auto adapter = makeAdapter (AudioProcessor::wrapperType_VST3, { missingCore() });
+    ASSERT_FALSE (adapter->hasCore());
+    adapter->prepareToPlay (kRate, kBlock);
+    const juce::AudioBuffer<float> input = testSignal (2, kBlock * 2);
+    juce::AudioBuffer<float> buffer (input);
+    processThrough (*adapter, buffer);
+    expectEqualAudio (buffer, input, 2);
+
+    // A mono input reaches both outputs.
+    AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (juce::AudioChannelSet::mono());
+    layout.outputBuses.add (juce::AudioChannelSet::stereo());
+    ASSERT_TRUE (adapter->setBusesLayout (layout));
+    adapter->prepareToPlay (kRate, kBlock);
+    juce::AudioBuffer<float> monoBuffer (input);
+    processThrough (*adapter, monoBuffer);
+    for (int i = 0; i < input.getNumSamples(); ++i)
+    {
+        ASSERT_EQ (monoBuffer.getSample (0, i), input.getSample (0, i));
+        ASSERT_EQ (monoBuffer.getSample (1, i), input.getSample (0, i));
+    }
+}

@@ -1,0 +1,279 @@
+// AdapterAudioProcessor with the built core: what the host sees of the core's
+// parameters and program under each wrapper type, the Pro Tools rule, the AAX
+// bus IDs, where the core is looked for, and the processor without a core.
+
+#include "AdapterFixture.h"
+
+#include "adapter/CoreLocation.h"
+#include "sys/SettingsFile.h"
+
+#include <gtest/gtest.h>
+
+using namespace adaptertest;
+using juce::AudioProcessor;
+
+namespace
+{
+const char* const kCoreNames[20] = { "",
+                                     "Volume",
+                                     "Bypass On",
+                                     "Disrupt Amount",
+                                     "Disrupt Left",
+                                     "Disrupt Right",
+                                     "Disrupt Quantization",
+                                     "Disrupt Spring Time",
+                                     "",
+                                     "Disrupt Lazy Mode On",
+                                     "Disrupt Left / Right Lock",
+                                     "Disrupt Lazy Constant Time",
+                                     "Disrupt Lazy Mode Speed",
+                                     "Disrupt Lazy Mode Phase",
+                                     "Disrupt Lazy Mode Tempo Sync On",
+                                     "Disrupt Lazy Mode",
+                                     "Disrupt Lazy Trigger",
+                                     "Doppler On",
+                                     "Doppler Amount",
+                                     "Doppler Volume Amount" };
+
+bool isHiddenSlot (int i) { return i == 0 || i == 8 || i >= 20; }
+} // namespace
+
+TEST (AdapterParameters, Vst3ExposesTheCoresParametersAndHidesTheUnnamedOnes)
+{
+    auto adapter = makeAdapter (AudioProcessor::wrapperType_VST3);
+    ASSERT_TRUE (adapter->hasCore()) << adapter->loadError();
+    ASSERT_EQ (adapter->getNumParameters(), 256);
+
+    for (int i = 0; i < 256; ++i)
+    {
+        SCOPED_TRACE (i);
+        if (isHiddenSlot (i))
+        {
+            EXPECT_EQ (adapter->getParameterName (i), "internal_" + juce::String (i));
+            EXPECT_FALSE (adapter->isParameterAutomatable (i));
+            EXPECT_FALSE (adapter->isParameterDiscrete (i));
+        }
+        else
+        {
+            EXPECT_EQ (adapter->getParameterName (i), kCoreNames[i]);
+            EXPECT_TRUE (adapter->isParameterAutomatable (i));
+        }
+        EXPECT_EQ (adapter->getParameterID (i), adapter->getParameterName (i));
+    }
+    EXPECT_EQ (adapter->getParameterName (3, 7), "Disrupt");
+    EXPECT_EQ (adapter->getParameterName (256), "");
+    EXPECT_EQ (adapter->getParameterName (-1), "");
+}
+
+TEST (AdapterParameters, AaxNamesCountRealAndHiddenParametersSeparately)
+{
+    auto adapter = makeAdapter (AudioProcessor::wrapperType_AAX);
+    ASSERT_TRUE (adapter->hasCore()) << adapter->loadError();
+    ASSERT_EQ (adapter->getNumParameters(), 256);
+
+    EXPECT_EQ (adapter->getParameterName (0), "0001 ");
+    EXPECT_EQ (adapter->getParameterName (1), "0001 Volume");
+    EXPECT_EQ (adapter->getParameterName (7), "0007 Disrupt Spring Time");
+    EXPECT_EQ (adapter->getParameterName (8), "0002 ");
+    EXPECT_EQ (adapter->getParameterName (9), "0008 Disrupt Lazy Mode On");
+    // The raw name is cut to 26 characters.
+    EXPECT_EQ (adapter->getParameterName (14), "0013 Disrupt Lazy Mode Tempo Sy");
+    EXPECT_EQ (adapter->getParameterName (19), "0018 Doppler Volume Amount");
+    EXPECT_EQ (adapter->getParameterName (20), "0003 ");
+    EXPECT_EQ (adapter->getParameterName (255), "0238 ");
+}
+
+TEST (AdapterParameters, OtherWrappersKeepTheCoresNames)
+{
+    auto adapter = makeAdapter (AudioProcessor::wrapperType_Standalone);
+    ASSERT_TRUE (adapter->hasCore());
+    EXPECT_EQ (adapter->getParameterName (1), "Volume");
+    EXPECT_EQ (adapter->getParameterName (0), "");
+    EXPECT_EQ (adapter->getParameterName (20), "");
+}
+
+TEST (AdapterParameters, TwoValuedParametersHaveTwoDiscreteSteps)
+{
+    auto adapter = makeAdapter (AudioProcessor::wrapperType_VST3);
+    ASSERT_TRUE (adapter->hasCore());
+
+    struct Case
+    {
+        int index;
+        int steps;
+        bool discrete;
+    };
+    const Case cases[] = {
+        { 2, 2, true },      // Bypass On: Off / On
+        { 17, 2, true },     // Doppler On
+        { 1, 2048, false },  // Volume: continuous
+        { 8, 2048, false },  // rest position: three steps, and hidden
+        { 15, 2048, false }, // lazy mode: twelve steps
+        { 20, 2048, false }, // no function: no text at all
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.index);
+        EXPECT_EQ (adapter->getParameterNumSteps (c.index), c.steps);
+        EXPECT_EQ (adapter->isParameterDiscrete (c.index), c.discrete);
+    }
+}
+
+TEST (AdapterParameters, TheTwoValuedTestLeavesTheCoresValuesAsLoaded)
+{
+    // A core loaded by itself and one loaded by the adapter (which moved every
+    // parameter through eight values and back) hold the same values.
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat (new juce::VSTPluginFormat());
+    auto descriptions = juce::OwnedArray<juce::PluginDescription>();
+    juce::VSTPluginFormat vst;
+    vst.findAllTypesForFile (descriptions, coreFile().getFullPathName());
+    ASSERT_EQ (descriptions.size(), 1);
+    juce::String error;
+    auto plain = formats.createPluginInstance (*descriptions[0], 44100.0, 512, error);
+    ASSERT_NE (plain, nullptr) << error;
+
+    auto adapter = makeAdapter (AudioProcessor::wrapperType_VST3);
+    for (int i = 0; i < 256; ++i)
+        EXPECT_EQ (adapter->getParameter (i), plain->getHostedParameter (i)->getValue()) << i;
+}
+
+TEST (AdapterParameters, ValuesTextsAndLabelsComeFromTheCore)
+{
+    auto adapter = makeAdapter (AudioProcessor::wrapperType_VST3);
+    ASSERT_TRUE (adapter->hasCore());
+    adapter->setParameter (2, 1.0f);
+    EXPECT_EQ (adapter->getParameter (2), 1.0f);
+    EXPECT_EQ (adapter->getParameterText (2), "On");
+    EXPECT_EQ (adapter->getParameterText (2, 1), "O");
+    adapter->setParameter (1, 0.75f);
+    EXPECT_FLOAT_EQ (adapter->getParameter (1), 0.75f);
+    EXPECT_EQ (adapter->getParameterText (1), adapter->coreInstance()->getHostedParameter (1)->getCurrentValueAsText());
+    EXPECT_EQ (adapter->getParameterLabel (1), adapter->coreInstance()->getHostedParameter (1)->getLabel());
+    EXPECT_FALSE (adapter->isParameterOrientationInverted (1));
+    EXPECT_FALSE (adapter->isMetaParameter (1));
+    EXPECT_EQ (adapter->getParameterDefaultValue (1), adapter->coreInstance()->getHostedParameter (1)->getDefaultValue());
+}
+
+TEST (AdapterParameters, ProToolsValuesAreIgnoredUnderAaxUntilTheFirstStateRestore)
+{
+    auto aax = makeAdapter (AudioProcessor::wrapperType_AAX, { coreFile() }, true);
+    ASSERT_TRUE (aax->hasCore());
+    const float before = aax->getParameter (1);
+    aax->setParameter (1, before > 0.5f ? 0.1f : 0.9f);
+    EXPECT_EQ (aax->getParameter (1), before);
+
+    const std::vector<uint8_t> state = stateOf (*aax);
+    restore (*aax, state);
+    EXPECT_FALSE (aax->ignoresHostParameterValues());
+    aax->setParameter (1, 0.25f);
+    EXPECT_FLOAT_EQ (aax->getParameter (1), 0.25f);
+
+    // Outside AAX the Pro Tools flag has no effect.
+    auto vst3 = makeAdapter (AudioProcessor::wrapperType_VST3, { coreFile() }, true);
+    vst3->setParameter (1, 0.25f);
+    EXPECT_FLOAT_EQ (vst3->getParameter (1), 0.25f);
+}
+
+TEST (AdapterParameters, CoreChangesReachTheHostAsParameterChanges)
+{
+    struct Recorder : juce::AudioProcessorListener
+    {
+        std::vector<std::pair<int, float>> changes;
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
+        {
+            changes.emplace_back (index, value);
+        }
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+    } recorder;
+
+    auto adapter = makeAdapter (AudioProcessor::wrapperType_VST3);
+    ASSERT_TRUE (adapter->hasCore());
+    adapter->addListener (&recorder);
+    // The core reports an automated change (audioMasterAutomate) to its host.
+    vst2::AEffect* fx = effectOf (*adapter);
+    juce::AudioPluginInstance* core = adapter->coreInstance();
+    core->getHostedParameter (3)->setValueNotifyingHost (0.25f);
+    adapter->removeListener (&recorder);
+    ASSERT_FALSE (recorder.changes.empty());
+    EXPECT_EQ (recorder.changes.back().first, 3);
+    EXPECT_FLOAT_EQ (recorder.changes.back().second, 0.25f);
+    EXPECT_FLOAT_EQ (fx->getParameter (fx, 3), 0.25f);
+}
+
+TEST (AdapterIdentity, NameProgramsAndBusIds)
+{
+    auto adapter = makeAdapter (AudioProcessor::wrapperType_AAX);
+    ASSERT_TRUE (adapter->hasCore());
+    EXPECT_EQ (adapter->getName(), "KELVOR");
+    EXPECT_EQ (adapter->getAlternateDisplayNames(), juce::StringArray ("KELVOR"));
+    EXPECT_TRUE (adapter->acceptsMidi());
+    EXPECT_FALSE (adapter->producesMidi());
+    EXPECT_FALSE (adapter->isMidiEffect());
+    EXPECT_TRUE (adapter->hasEditor());
+    EXPECT_EQ (adapter->getTailLengthSeconds(), 0.0);
+    EXPECT_EQ (adapter->getNumPrograms(), 1);
+    EXPECT_EQ (adapter->getCurrentProgram(), 0);
+    EXPECT_EQ (adapter->getProgramName (5), adapter->getProgramName (0));
+
+    const auto mono = juce::AudioChannelSet::mono(), stereo = juce::AudioChannelSet::stereo();
+    EXPECT_EQ (adapter->getAAXPluginIDForMainBusConfig (mono, stereo, true), (juce::int32) 0x56726173);  // 'Vras'
+    EXPECT_EQ (adapter->getAAXPluginIDForMainBusConfig (mono, stereo, false), (juce::int32) 0x56726d73); // 'Vrms'
+    EXPECT_EQ (adapter->getAAXPluginIDForMainBusConfig (stereo, stereo, false), (juce::int32) 0x56727374); // 'Vrst'
+    EXPECT_EQ (adapter->getAAXPluginIDForMainBusConfig (mono, mono, false), (juce::int32) 0x56727374);
+}
+
+TEST (AdapterWithoutCore, HasNoParametersOneProgramAndNoState)
+{
+    auto adapter = makeAdapter (AudioProcessor::wrapperType_VST3, { missingCore(), missingCore().getSiblingFile ("x.so") });
+    EXPECT_FALSE (adapter->hasCore());
+    EXPECT_FALSE (adapter->loadError().isEmpty());
+    EXPECT_EQ (adapter->getNumParameters(), 0);
+    EXPECT_EQ (adapter->getNumPrograms(), 1);
+    EXPECT_EQ (adapter->getCurrentProgram(), 0);
+    EXPECT_EQ (adapter->getProgramName (0), "");
+    EXPECT_EQ (adapter->getParameter (0), 0.0f);
+    EXPECT_EQ (adapter->getParameterName (0), "");
+    EXPECT_EQ (adapter->getParameterDefaultValue (0), 0.5f);
+    EXPECT_TRUE (stateOf (*adapter).empty());
+    const std::vector<uint8_t> chunk = makeChunk ("x");
+    restore (*adapter, chunk); // does nothing, and does not crash
+    adapter->setCurrentProgram (0);
+    adapter->setParameter (1, 0.5f);
+}
+
+TEST (CoreSearch, TheInstallFolderFromTheSettingsIsSearchedAfterTheModulesOwnPlaces)
+{
+    namespace fs = std::filesystem;
+    const fs::path home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().toStdString();
+
+    // Default install folder: ~/.vst/Tolvane/KELVOR/KELVOR.so.
+    const fs::path installed = home / ".vst" / "Tolvane" / "KELVOR" / "KELVOR.so";
+    fs::create_directories (installed.parent_path());
+    fs::copy_file (coreFile().getFullPathName().toStdString(), installed, fs::copy_options::overwrite_existing);
+    {
+        juce::AudioProcessor::setTypeOfNextNewPlugin (AudioProcessor::wrapperType_VST3);
+        AdapterAudioProcessor adapter;
+        juce::AudioProcessor::setTypeOfNextNewPlugin (AudioProcessor::wrapperType_Undefined);
+        ASSERT_TRUE (adapter.hasCore()) << adapter.loadError();
+        EXPECT_EQ (adapter.coreFile().getFullPathName().toStdString(), installed.string());
+    }
+
+    // `VST Path` naming a folder inside another Tolvane folder: the text after
+    // the last "Tolvane" is dropped.
+    const fs::path elsewhere = home / "drive" / "Tolvane" / "KELVOR" / "KELVOR.so";
+    fs::create_directories (elsewhere.parent_path());
+    fs::rename (installed, elsewhere);
+    sys::SettingsFile::forKey ("SOFTWARE\\Tolvane\\KELVOR").writeText ("VST Path", (home / "drive" / "Tolvane" / "Plugins").string());
+    {
+        AdapterAudioProcessor adapter;
+        ASSERT_TRUE (adapter.hasCore()) << adapter.loadError();
+        EXPECT_EQ (adapter.coreFile().getFullPathName().toStdString(), elsewhere.string());
+    }
+    fs::remove (elsewhere);
+    sys::SettingsFile::forKey ("SOFTWARE\\Tolvane\\KELVOR").remove ("VST Path");
+    {
+        AdapterAudioProcessor adapter;
+        EXPECT_FALSE (adapter.hasCore());
+    }
+}

@@ -1,0 +1,146 @@
+// The built KELVOR.vst3 loaded the way a VST3 host loads it (JUCE's VST3
+// hosting), from a copy in a temporary folder: its identity, the core's
+// parameters, audio, and the bundle without a core.
+
+#include "AdapterFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+using namespace adaptertest;
+namespace fs = std::filesystem;
+
+namespace
+{
+/// The built bundle: KELVOR.vst3/Contents/x86_64-linux/KELVOR.so -> KELVOR.vst3.
+fs::path builtBundle() { return fs::path (KELVOR_VST3_MODULE_PATH).parent_path().parent_path().parent_path(); }
+
+class Vst3Bundle : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        formats.addFormat (new juce::VST3PluginFormat());
+        dir = fs::path (juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toStdString())
+              / ("bundle-" + std::to_string (counter++));
+        fs::create_directories (dir);
+    }
+
+    void TearDown() override
+    {
+        std::error_code ec;
+        fs::remove_all (dir, ec);
+    }
+
+    /// A copy of the built bundle, with the core in its resources or without.
+    fs::path copyBundle (bool withCore)
+    {
+        const fs::path bundle = dir / "KELVOR.vst3";
+        fs::copy (builtBundle(), bundle, fs::copy_options::recursive);
+        if (withCore)
+        {
+            fs::create_directories (bundle / "Contents" / "Resources");
+            fs::copy_file (KELVOR_SO_PATH, bundle / "Contents" / "Resources" / "KELVOR.so");
+        }
+        return bundle;
+    }
+
+    std::unique_ptr<juce::AudioPluginInstance> load (const fs::path& bundle, juce::PluginDescription* description = nullptr)
+    {
+        juce::OwnedArray<juce::PluginDescription> found;
+        juce::VST3PluginFormat vst3;
+        vst3.findAllTypesForFile (found, juce::String (bundle.string()));
+        if (found.size() != 1)
+            return nullptr;
+        if (description != nullptr)
+            *description = *found[0];
+        juce::String error;
+        auto instance = formats.createPluginInstance (*found[0], 44100.0, 512, error);
+        EXPECT_NE (instance, nullptr) << error;
+        return instance;
+    }
+
+    juce::AudioPluginFormatManager formats;
+    fs::path dir;
+    static inline int counter = 0;
+};
+} // namespace
+
+TEST_F (Vst3Bundle, IdentityAndTheCoresParameters)
+{
+    juce::PluginDescription description;
+    auto plugin = load (copyBundle (true), &description);
+    ASSERT_NE (plugin, nullptr);
+    EXPECT_EQ (description.name, "KELVOR");
+    EXPECT_EQ (description.manufacturerName, "Tolvane");
+    EXPECT_EQ (description.version, "1.0.0");
+    EXPECT_EQ (description.category, "Fx|Surround");
+    EXPECT_FALSE (description.isInstrument);
+
+    // The core's 256 parameters, then the bypass parameter JUCE's VST3 wrapper adds.
+    const auto& parameters = plugin->getParameters();
+    ASSERT_EQ (parameters.size(), 257);
+    EXPECT_EQ (plugin->getBypassParameter(), parameters[256]);
+    EXPECT_EQ (parameters[1]->getName (100), "Volume");
+    EXPECT_EQ (parameters[19]->getName (100), "Doppler Volume Amount");
+    for (int i : { 0, 8, 20, 255 })
+    {
+        EXPECT_EQ (parameters[i]->getName (100), "internal_" + juce::String (i));
+        EXPECT_FALSE (parameters[i]->isAutomatable()) << i;
+    }
+    EXPECT_TRUE (parameters[1]->isAutomatable());
+    EXPECT_TRUE (parameters[2]->isDiscrete());
+    EXPECT_EQ (parameters[2]->getNumSteps(), 2);
+}
+
+TEST_F (Vst3Bundle, ProcessesAudioLikeTheAdapter)
+{
+    auto plugin = load (copyBundle (true));
+    ASSERT_NE (plugin, nullptr);
+    auto adapter = makeAdapter (juce::AudioProcessor::wrapperType_VST3);
+    plugin->prepareToPlay (44100.0, 512);
+    adapter->prepareToPlay (44100.0, 512);
+    for (auto [index, value] : { std::pair { 3, 0.2f }, std::pair { 1, 0.5f } })
+    {
+        plugin->getParameters()[index]->setValue (value);
+        adapter->setParameter (index, value);
+    }
+
+    const juce::AudioBuffer<float> input = testSignal (2, 512);
+    juce::AudioBuffer<float> a, b;
+    juce::MidiBuffer midi;
+    for (int round = 0; round < 4; ++round)
+    {
+        a.makeCopyOf (input);
+        b.makeCopyOf (input);
+        plugin->processBlock (a, midi);
+        adapter->processBlock (b, midi);
+    }
+    double difference = 0.0, level = 0.0;
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 512; ++i)
+        {
+            difference = std::max (difference, (double) std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+            level = std::max (level, (double) std::abs (a.getSample (ch, i)));
+        }
+    EXPECT_GT (level, 0.01);
+    EXPECT_EQ (difference, 0.0);
+}
+
+TEST_F (Vst3Bundle, WithoutCoreHasNoParametersAndPassesAudioThrough)
+{
+    auto plugin = load (copyBundle (false));
+    ASSERT_NE (plugin, nullptr);
+    // Only the wrapper's bypass parameter.
+    ASSERT_EQ (plugin->getParameters().size(), 1);
+    EXPECT_EQ (plugin->getBypassParameter(), plugin->getParameters()[0]);
+    plugin->prepareToPlay (44100.0, 256);
+    const juce::AudioBuffer<float> input = testSignal (2, 256);
+    juce::AudioBuffer<float> buffer (input);
+    juce::MidiBuffer midi;
+    plugin->processBlock (buffer, midi);
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < 256; ++i)
+            ASSERT_EQ (buffer.getSample (ch, i), input.getSample (ch, i));
+}
