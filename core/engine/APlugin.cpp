@@ -18,7 +18,9 @@ constexpr vst2::VstInt32 kStCA = 0x73744341; // "stCA": the host's wheel message
 constexpr vst2::VstInt32 kWhee = 0x57686565; // ..."Whee"
 constexpr int kHostStringSize = 256;         // generous: hosts write up to 64 bytes
 
-float clamp01 (float v) noexcept { return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v); }
+// Limits to 0..1; a NaN (which no comparison lets through) becomes 0, so it can
+// never reach the slots and the smoothing states of the audio path.
+float clamp01 (float v) noexcept { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
 
 const char* const kCanDo[] = { "receiveVstEvents", "receiveVstMidiEvent", "receiveVstTimeInfo", "plugAsChannelInsert",
                                "1in1out", "1in2out", "2in2out" };

@@ -121,6 +121,22 @@ TEST (PanProcessor, BypassGivesTheUnprocessedInputClippedAndNaNBecomesTheNegativ
     }
 }
 
+TEST (PanProcessor, AParameterSetToNaNIsStoredAsZeroAndTheSoundRecovers)
+{
+    HostRig rig;
+    rig.process (std::vector<float> (512, 0.5f));
+    rig.set (slot::volume, kNaN);
+    rig.set (slot::disruptAmount, kNaN);
+    EXPECT_EQ (rig.get (slot::volume), 0.0f);
+    EXPECT_EQ (rig.get (slot::disruptAmount), 0.0f);
+    rig.process (std::vector<float> (512, 0.5f));
+    rig.set (slot::volume, 0.75f);
+    rig.set (slot::disruptAmount, 0.5f);
+    const Stereo out = rig.process (std::vector<float> (20000, 0.5f));
+    EXPECT_NEAR (out.left.back(), 0.5f, 1e-4f);
+    EXPECT_NEAR (out.right.back(), 0.5f, 1e-4f);
+}
+
 TEST (PanProcessor, LimitsOneAndZeroPinThePanToTheCentre)
 {
     HostRig rig;
