@@ -8,12 +8,17 @@
 #include "render/RenderError.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 int main (int argc, char** argv)
 {
+    // A command-line render must never wait on a dialog of the plug-in (for
+    // example about a missing preset library): its messages go to standard
+    // error instead. A value set by the user is kept.
+    setenv ("KELVOR_DIALOGS", "headless", 0);
     const std::string defaultPlugin = KELVOR_DEFAULT_PLUGIN;
     try
     {
