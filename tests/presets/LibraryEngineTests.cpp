@@ -1,0 +1,465 @@
+// The library inside the engine: start-up, deferred loads carried out by the
+// worker and applied by the audio thread at a block start, MIDI program
+// change and bank select, names that arrive in host chunks, and the rule
+// that processReplacing neither allocates nor touches a file.
+//
+// This binary replaces the global allocation functions and the C library's
+// file-opening and file-status calls with counting ones. They count only on
+// a thread that has set `auditing`, so the library's worker thread (which
+// reads files and allocates by design) does not disturb the figures.
+
+#include "LibraryFixture.h"
+#include "core/engine/APlugin.h"
+#include "core/engine/TextCodec.h"
+#include "core/midi/SettingsNames.h"
+#include "sys/Dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <new>
+#include <sys/stat.h>
+#include <thread>
+
+namespace
+{
+thread_local bool auditing = false;
+std::atomic<int> allocations { 0 };
+std::atomic<int> fileCalls { 0 };
+
+void* allocate (std::size_t size)
+{
+    if (auditing)
+        allocations.fetch_add (1, std::memory_order_relaxed);
+    return std::malloc (size == 0 ? 1 : size);
+}
+
+void* allocateOrThrow (std::size_t size)
+{
+    if (void* p = allocate (size))
+        return p;
+    throw std::bad_alloc();
+}
+
+void countFileCall()
+{
+    if (auditing)
+        fileCalls.fetch_add (1, std::memory_order_relaxed);
+}
+
+template <typename F>
+F next (const char* name)
+{
+    return reinterpret_cast<F> (dlsym (RTLD_NEXT, name));
+}
+
+/// Counts what one scope does on this thread.
+struct Audit
+{
+    Audit() { auditing = true; }
+    ~Audit() { auditing = false; }
+};
+} // namespace
+
+void* operator new (std::size_t size) { return allocateOrThrow (size); }
+void* operator new[] (std::size_t size) { return allocateOrThrow (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+
+// Exported (the build hides symbols by default) so that the C++ library's
+// calls land here too.
+#define KELVOR_INTERPOSE __attribute__ ((visibility ("default")))
+
+extern "C" {
+KELVOR_INTERPOSE int open (const char* path, int flags, ...)
+{
+    countFileCall();
+    va_list args;
+    va_start (args, flags);
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? (mode_t) va_arg (args, int) : 0;
+    va_end (args);
+    static const auto real = next<int (*) (const char*, int, ...)> ("open");
+    return real (path, flags, mode);
+}
+KELVOR_INTERPOSE int open64 (const char* path, int flags, ...)
+{
+    countFileCall();
+    va_list args;
+    va_start (args, flags);
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? (mode_t) va_arg (args, int) : 0;
+    va_end (args);
+    static const auto real = next<int (*) (const char*, int, ...)> ("open64");
+    return real (path, flags, mode);
+}
+KELVOR_INTERPOSE int openat (int dir, const char* path, int flags, ...)
+{
+    countFileCall();
+    va_list args;
+    va_start (args, flags);
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? (mode_t) va_arg (args, int) : 0;
+    va_end (args);
+    static const auto real = next<int (*) (int, const char*, int, ...)> ("openat");
+    return real (dir, path, flags, mode);
+}
+KELVOR_INTERPOSE FILE* fopen (const char* path, const char* mode)
+{
+    countFileCall();
+    static const auto real = next<FILE* (*) (const char*, const char*)> ("fopen");
+    return real (path, mode);
+}
+KELVOR_INTERPOSE FILE* fopen64 (const char* path, const char* mode)
+{
+    countFileCall();
+    static const auto real = next<FILE* (*) (const char*, const char*)> ("fopen64");
+    return real (path, mode);
+}
+KELVOR_INTERPOSE DIR* opendir (const char* path)
+{
+    countFileCall();
+    static const auto real = next<DIR* (*) (const char*)> ("opendir");
+    return real (path);
+}
+KELVOR_INTERPOSE int stat (const char* path, struct stat* st)
+{
+    countFileCall();
+    static const auto real = next<int (*) (const char*, struct stat*)> ("stat");
+    return real (path, st);
+}
+KELVOR_INTERPOSE int lstat (const char* path, struct stat* st)
+{
+    countFileCall();
+    static const auto real = next<int (*) (const char*, struct stat*)> ("lstat");
+    return real (path, st);
+}
+KELVOR_INTERPOSE int mkstemp (char* path)
+{
+    countFileCall();
+    static const auto real = next<int (*) (char*)> ("mkstemp");
+    return real (path);
+}
+KELVOR_INTERPOSE int rename (const char* from, const char* to)
+{
+    countFileCall();
+    static const auto real = next<int (*) (const char*, const char*)> ("rename");
+    return real (from, to);
+}
+}
+
+namespace
+{
+namespace fs = std::filesystem;
+using namespace kelvor;
+using presettest::BankFolder;
+
+constexpr auto kPatience = std::chrono::seconds (20);
+constexpr int kBlock = 256;
+
+vst2::VstIntPtr VSTCALLBACK ownHost (vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void* ptr, float)
+{
+    switch (opcode)
+    {
+        case vst2::audioMasterVersion: return 2400;
+        case vst2::audioMasterGetProductString: std::strcpy (static_cast<char*> (ptr), "QX-MERIDO"); return 1; // a chunk host
+        case vst2::audioMasterGetVendorString: std::strcpy (static_cast<char*> (ptr), "Test"); return 1;
+        default: return 0;
+    }
+}
+
+/// One MIDI event for processEvents.
+struct OneEvent
+{
+    vst2::VstMidiEvent midi {};
+    struct
+    {
+        vst2::VstInt32 numEvents = 1;
+        vst2::VstIntPtr reserved = 0;
+        vst2::VstEvent* events[2] {};
+    } list;
+
+    OneEvent (unsigned char status, unsigned char data1, unsigned char data2)
+    {
+        midi.type = vst2::kVstMidiType;
+        midi.byteSize = sizeof (midi);
+        midi.midiData[0] = (char) status;
+        midi.midiData[1] = (char) data1;
+        midi.midiData[2] = (char) data2;
+        list.events[0] = reinterpret_cast<vst2::VstEvent*> (&midi);
+    }
+    vst2::VstEvents* events() { return reinterpret_cast<vst2::VstEvents*> (&list); }
+};
+
+/// An engine whose settings name a temporary bank folder.
+class LibraryEngine
+{
+public:
+    BankFolder bank;
+    sys::ScriptedDialogs* dialogs = nullptr;
+    std::unique_ptr<APlugin> fx;
+
+    /// `layout` fills the bank folder before the engine starts.
+    void start (const std::function<void (BankFolder&)>& layout = {}, const std::string& bankFolderDir = {})
+    {
+        if (layout)
+            layout (bank);
+        SettingsStore (config.path()).writeText (settings::kBankFolderDir, bankFolderDir.empty() ? bank.path() : bankFolderDir);
+        auto d = std::make_unique<sys::ScriptedDialogs>();
+        dialogs = d.get();
+        APlugin::Options options;
+        options.dialogs = std::move (d);
+        options.configDir = config.path();
+        fx = std::make_unique<APlugin> (&ownHost, std::move (options));
+        fx->setSampleRate (44100.0f);
+    }
+
+    /// One block of silence.
+    void process (int frames = kBlock)
+    {
+        std::vector<float> inL ((size_t) frames), inR ((size_t) frames), outL ((size_t) frames), outR ((size_t) frames);
+        float* ins[2] = { inL.data(), inR.data() };
+        float* outs[2] = { outL.data(), outR.data() };
+        fx->processReplacing (ins, outs, frames);
+    }
+
+    std::string current()
+    {
+        return fx->decodeText (kFolderNameFirstSlot, kFolderNameSlots, TextPlace::programRecord) + "||"
+               + fx->decodeText (kPresetNameFirstSlot, kPresetNameSlots, TextPlace::programRecord);
+    }
+    bool idle() { return fx->presetLibrary().waitUntilIdle (std::chrono::duration_cast<std::chrono::milliseconds> (kPatience)); }
+
+private:
+    testsupport::TempDir config;
+};
+
+void factoryLike (BankFolder& b)
+{
+    for (const char* special : { "001 Favorites", "999 Unsaved Presets", "999 Overflow Presets" })
+        b.addFolder (special);
+    b.addPreset ("000 Introduction", "01 First", 0.61f);
+    b.addPreset ("000 Introduction", "02 Second", 0.62f);
+    for (int i = 0; i < 5; ++i)
+        b.addPreset ("010 Five", "P" + std::to_string (i), 0.1f + 0.01f * (float) i);
+    b.addFolder ("020 Empty");
+}
+
+TEST (LibraryStartUp, LoadsTheFirstIntroductionPresetOrSaysToReinstall)
+{
+    LibraryEngine good;
+    good.start (factoryLike);
+    EXPECT_EQ (good.current(), "000 Introduction||01 First");
+    EXPECT_FLOAT_EQ (good.fx->getParameter (1), 0.61f);
+    EXPECT_TRUE (good.dialogs->shown().empty());
+    ASSERT_TRUE (good.idle());
+    auto session = good.fx->presetLibrary().session();
+    EXPECT_EQ (session.store.recentEntryText (0), "000 Introduction : 01 First");
+
+    LibraryEngine noIntroduction;
+    noIntroduction.start ([] (BankFolder& b) { b.addPreset ("Other", "P", 0.9f); });
+    EXPECT_EQ (noIntroduction.dialogs->messages(), std::vector<std::string> { "Problem With Bank Folders, please re-install" });
+    EXPECT_FLOAT_EQ (noIntroduction.fx->getParameter (1), descriptorOf (1).defaultValue);
+
+    LibraryEngine badFolder;
+    badFolder.start ({}, "BAD_FOLDER");
+    EXPECT_EQ (badFolder.dialogs->messages(),
+               (std::vector<std::string> { "Problem with Bank Folder", "Problem With Bank Folders, please re-install" }));
+}
+
+TEST (DeferredLoads, AreReadByTheWorkerAndAppliedOnlyByTheAudioThread)
+{
+    LibraryEngine e;
+    e.start (factoryLike);
+    ASSERT_TRUE (e.fx->presetLibrary().requestLoadByName ("010 Five", "P3"));
+    ASSERT_TRUE (e.idle());
+    EXPECT_TRUE (e.fx->presetLibrary().hasStaged());
+    EXPECT_EQ (e.current(), "000 Introduction||01 First"); // no block yet: nothing changed
+
+    e.process();
+    EXPECT_EQ (e.current(), "010 Five||P3");
+    EXPECT_FLOAT_EQ (e.fx->getParameter (1), 0.13f);
+    ASSERT_TRUE (e.idle());
+    auto session = e.fx->presetLibrary().session();
+    EXPECT_EQ (session.store.recentCount(), 2); // recorded from the audio thread's request
+    ASSERT_EQ (session.store.selectionDisplay().size(), 1u);
+    EXPECT_EQ (session.store.selectionDisplay()[0].preset, "P3");
+    EXPECT_FALSE (e.fx->presetLibrary().requestLoadByName ("010 Five", "P9"));
+    EXPECT_FALSE (e.fx->presetLibrary().requestLoadByIndex (0, 2));
+}
+
+TEST (DeferredLoads, ProgramChangeLoadsASlotOfTheCurrentFolderAndTheLaterOneWins)
+{
+    LibraryEngine e;
+    e.start (factoryLike);
+    {
+        auto session = e.fx->presetLibrary().session();
+        session.store.selectFolderByName ("010 Five");
+    }
+    ASSERT_EQ (e.current(), "010 Five||P0");
+
+    OneEvent five (0xC0, 5, 0); // five presets: program 5 does not exist
+    e.fx->processEvents (five.events());
+    e.process();
+    ASSERT_TRUE (e.idle());
+    e.process();
+    EXPECT_EQ (e.current(), "010 Five||P0");
+
+    OneEvent two (0xC0, 2, 0), four (0xC0, 4, 0);
+    e.fx->processEvents (two.events());
+    e.fx->processEvents (four.events());
+    e.process();
+    ASSERT_TRUE (e.idle());
+    e.process();
+    EXPECT_EQ (e.current(), "010 Five||P4");
+}
+
+TEST (DeferredLoads, BankSelectChangesFolderAtTheMarkAndFillsAnEmptyFolder)
+{
+    LibraryEngine e;
+    e.start (factoryLike);
+    // Folders: 000 Introduction, 001 Favorites, 010 Five, 020 Empty, ...
+    for (int folder : { 2, 3 })
+    {
+        SCOPED_TRACE (folder);
+        OneEvent bank (0xB0, 32, (unsigned char) folder);
+        e.fx->processEvents (bank.events());
+        for (int i = 0; i < 16384 / kBlock + 1; ++i)
+            e.process();
+        ASSERT_TRUE (e.idle());
+        e.process();
+        if (folder == 2)
+        {
+            EXPECT_EQ (e.current(), "010 Five||P0");
+        }
+    }
+    EXPECT_EQ (e.current(), "020 Empty||Default");
+    EXPECT_TRUE (e.bank.exists ("020 Empty/Default.fxp"));
+}
+
+TEST (DeferredLoads, NoAllocationAndNoFileAccessInsideProcessReplacing)
+{
+    // The counters see what they should: a self-check of the interposition.
+    {
+        Audit audit;
+        std::error_code ec;
+        EXPECT_TRUE (fs::exists ("/", ec));
+        std::FILE* f = std::fopen ("/dev/null", "r");
+        if (f)
+            std::fclose (f);
+        auto* p = new int (1);
+        delete p;
+    }
+    ASSERT_GE (fileCalls.load(), 2);
+    ASSERT_GE (allocations.load(), 1);
+    fileCalls = 0;
+    allocations = 0;
+
+    LibraryEngine e;
+    e.start (factoryLike);
+    e.process(); // the first block may set up what the audio path keeps
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+    std::atomic<int> programChange { -1 };
+    std::thread audio ([&] {
+        std::vector<float> inL (kBlock), inR (kBlock), outL (kBlock), outR (kBlock);
+        float* ins[2] = { inL.data(), inR.data() };
+        float* outs[2] = { outL.data(), outR.data() };
+        OneEvent change (0xC0, 0, 0);
+        while (running.load())
+        {
+            const int p = programChange.exchange (-1);
+            Audit audit;
+            if (p >= 0)
+            {
+                change.midi.midiData[1] = (char) p;
+                e.fx->processEvents (change.events());
+            }
+            e.fx->processReplacing (ins, outs, kBlock);
+            blocks.fetch_add (1);
+        }
+    });
+
+    auto waitFor = [&] (float volume) {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (std::fabs (e.fx->getParameter (1) - volume) > 1e-6f && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+        return std::fabs (e.fx->getParameter (1) - volume) <= 1e-6f;
+    };
+
+    // From the editor's thread, by name and by index, while blocks run.
+    EXPECT_TRUE (e.fx->presetLibrary().requestLoadByName ("010 Five", "P2"));
+    EXPECT_TRUE (waitFor (0.12f));
+    EXPECT_TRUE (e.fx->presetLibrary().requestLoadByIndex (0, 1));
+    EXPECT_TRUE (waitFor (0.62f));
+    EXPECT_TRUE (e.fx->presetLibrary().requestLoadByName ("010 Five", "P1"));
+    EXPECT_TRUE (waitFor (0.11f));
+    // From MIDI on the audio thread.
+    programChange = 4;
+    EXPECT_TRUE (waitFor (0.14f));
+
+    running = false;
+    audio.join();
+    EXPECT_GT (blocks.load(), 4);
+    EXPECT_EQ (e.current(), "010 Five||P4");
+    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (fileCalls.load(), 0);
+}
+
+TEST (PathSafety, FolderNamesFromAHostChunkNeverLeaveTheBankFolder)
+{
+    LibraryEngine e;
+    e.start (factoryLike);
+    for (const std::string folder : { "../../escape", "a/b", ".." })
+    {
+        ProgramRecord chunk = e.fx->programSnapshot();
+        storeRecordNames (chunk, folder, "Smuggled");
+        e.fx->setChunk (&chunk, (vst2::VstInt32) sizeof chunk, false);
+        auto session = e.fx->presetLibrary().session();
+        EXPECT_EQ (session.store.currentFolderName(), "999 Unsaved Presets") << folder;
+        session.commands.savePreset();
+        session.commands.deleteFolder(); // the unsaved folder is protected
+    }
+    EXPECT_TRUE (e.bank.exists ("999 Unsaved Presets/Smuggled.fxp"));
+    EXPECT_FALSE (fs::exists (e.bank.path() + "../../escape"));
+    EXPECT_FALSE (fs::exists (e.bank.path() + "a"));
+    EXPECT_TRUE (e.dialogs->shown().empty());
+}
+
+TEST (EngineCommands, RevertClearAndDefaultWorkOnTheEngineValues)
+{
+    LibraryEngine e;
+    e.start (factoryLike);
+    e.fx->setParameter (1, 0.3f);
+    EXPECT_TRUE (e.fx->isModified());
+    auto session = e.fx->presetLibrary().session();
+
+    session.commands.revertToOriginal();
+    EXPECT_FLOAT_EQ (e.fx->getParameter (1), 0.61f);
+    EXPECT_FALSE (e.fx->isModified());
+    session.commands.revertToEdited();
+    EXPECT_FLOAT_EQ (e.fx->getParameter (1), 0.3f);
+    EXPECT_TRUE (e.fx->isModified());
+
+    session.commands.clearPreset();
+    EXPECT_FLOAT_EQ (e.fx->getParameter (1), descriptorOf (1).defaultValue);
+    EXPECT_EQ (e.current(), "000 Introduction||01 First"); // names untouched
+
+    session.commands.savePreset();
+    EXPECT_FALSE (e.fx->isModified());
+    session.commands.defaultPreset();
+    EXPECT_EQ (e.current(), "000 Introduction||Default");
+    EXPECT_TRUE (e.bank.exists ("000 Introduction/Default.fxp"));
+    EXPECT_EQ (e.fx->decodeText (kPresetNameFirstSlot, kPresetNameSlots, TextPlace::currentValues), "Default");
+}
+} // namespace
