@@ -5,6 +5,10 @@
 #include "render/RenderError.h"
 #include "render/SoundFile.h"
 
+#include "core/midi/SettingsNames.h"
+#include "core/midi/SettingsStore.h"
+#include "core/presets/LibraryKey.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -18,6 +22,22 @@ namespace
 constexpr int kSlotPanPosition = 3;
 constexpr int kSlotRestPosition = 8;
 constexpr int32_t kKelvorId = vst2::fourCC ("KlVr");
+
+/// The file of --preset: the argument itself, or the preset of the installed
+/// library (BankFolderDir) that a key "Folder||Preset" or "Folder/Preset" names.
+std::string presetArgumentPath (const std::string& argument)
+{
+    if (! kelvor::library::looksLikeLibraryKey (argument))
+        return argument;
+    const kelvor::SettingsStore settings;
+    std::string bank = settings.readText (kelvor::settings::kBankFolderDir, kelvor::settings::kBankFolderDirBufferSize);
+    if (! bank.empty() && bank.back() != '/')
+        bank.push_back ('/');
+    const kelvor::library::KeyLookup found = kelvor::library::findLibraryPreset (bank, argument);
+    if (found.path.empty())
+        throw RenderError (found.error);
+    return found.path;
+}
 
 std::string lower (std::string s)
 {
@@ -113,7 +133,7 @@ RenderResult renderFile (const Options& o, const std::function<void (double)>& p
         midi = readMidiFile (o.midi);
     ProgramFile preset;
     if (! o.preset.empty())
-        preset = readProgramFile (o.preset, kKelvorId);
+        preset = readProgramFile (presetArgumentPath (o.preset), kKelvorId);
 
     const int rate = input.sampleRate();
     Session s (o);

@@ -1,0 +1,126 @@
+// The installed library as the command-line tools see it: library keys, the
+// install step and a render with a factory preset, as the main job runs them.
+
+#include "LibraryFixture.h"
+#include "core/presets/LibraryKey.h"
+#include "render/SoundFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace
+{
+namespace fs = std::filesystem;
+using namespace kelvor::library;
+
+TEST (LibraryKeys, FindPresetsLikeTheLibraryDoes)
+{
+    presettest::BankFolder bank;
+    bank.addPreset ("000 Introduction", "02 Snap Left");
+    bank.addPreset ("Mine", "Odd.Name");
+    bank.addPreset ("Mine", "Upper");
+    fs::rename (bank / "Mine/Upper.fxp", bank / "Mine/Upper.FXP");
+
+    EXPECT_EQ (findLibraryPreset (bank.path(), "000 Introduction||02 Snap Left").path, bank.path() + "000 Introduction/02 Snap Left.fxp");
+    EXPECT_EQ (findLibraryPreset (bank.path(), "000 introduction/02 SNAP LEFT").path, bank.path() + "000 Introduction/02 Snap Left.fxp");
+    EXPECT_EQ (findLibraryPreset (bank.path(), "Mine||Odd.Name").path, bank.path() + "Mine/Odd.Name.fxp");
+
+    const struct
+    {
+        std::string bank, key, error;
+    } refused[] = {
+        { bank.path(), "Mine||Nothing", "the library folder \"Mine\" has no preset \"Nothing\"" },
+        { bank.path(), "Mine||Upper", "the library folder \"Mine\" has no preset \"Upper\"" },
+        { bank.path(), "Gone||P", "has no folder \"Gone\"" },
+        { bank.path(), "..||KELVOR Bank Folder", "\"..\" is not a folder of the library" },
+        { bank.path(), "../x||y", "\"../x\" is not a folder of the library" },
+        { bank.path(), "Mine||", "\"\" is not a preset name" },
+        { "BAD_FOLDER/", "Mine||Odd.Name", "no preset library is installed" },
+    };
+    for (const auto& r : refused)
+    {
+        const KeyLookup found = findLibraryPreset (r.bank, r.key);
+        EXPECT_EQ (found.path, "") << r.key;
+        EXPECT_NE (found.error.find (r.error), std::string::npos) << found.error;
+    }
+
+    EXPECT_TRUE (looksLikeLibraryKey ("A||B"));
+    EXPECT_TRUE (looksLikeLibraryKey ("000 Introduction/02 Snap Left"));
+    EXPECT_FALSE (looksLikeLibraryKey ("presets/right.fxp"));
+    EXPECT_FALSE (looksLikeLibraryKey ("right"));
+    EXPECT_FALSE (looksLikeLibraryKey ((bank / "Mine/Odd.Name.fxp").string()));
+}
+
+struct ToolRun
+{
+    int exitCode = -1;
+    std::string err;
+};
+
+ToolRun run (std::vector<std::string> args, const fs::path& errFile)
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+    {
+        const int e = open (errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        const int o = open ("/dev/null", O_WRONLY);
+        dup2 (e, STDERR_FILENO);
+        dup2 (o, STDOUT_FILENO);
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back (a.data());
+        argv.push_back (nullptr);
+        execv (argv[0], argv.data());
+        _exit (127);
+    }
+    int status = 0;
+    waitpid (pid, &status, 0);
+    std::ifstream in (errFile);
+    std::stringstream text;
+    text << in.rdbuf();
+    return { WIFEXITED (status) ? WEXITSTATUS (status) : -1, text.str() };
+}
+
+/// Mean level of the right channel after the first 1000 frames.
+double rightLevel (const fs::path& file)
+{
+    render::SoundFileReader reader (file.string());
+    std::vector<float> frames ((size_t) reader.frames() * (size_t) reader.channels());
+    reader.read (frames.data(), reader.frames());
+    double sum = 0;
+    int64_t n = 0;
+    for (int64_t i = 1000; i < reader.frames(); ++i, ++n)
+        sum += std::fabs (frames[(size_t) (i * reader.channels() + 1)]);
+    return n > 0 ? sum / (double) n : 0.0;
+}
+
+TEST (InstalledLibrary, RendersWithAFactoryPresetAfterTheInstallStep)
+{
+    // The test process's data and settings folders are temporary (TestMain).
+    testsupport::TempDir dir;
+    const fs::path err = dir / "stderr.txt";
+    ASSERT_EQ (run ({ KELVOR_SETUP_PATH, "--install-library", KELVOR_FACTORY_LIBRARY }, err).exitCode, 0) ;
+    EXPECT_TRUE (fs::exists (fs::path (std::getenv ("KELVOR_DATA_DIR")) / "KELVOR Bank Folder/000 Introduction/01 Centre Stage.fxp"));
+
+    auto render = [&] (const std::string& preset, const fs::path& out) {
+        return run ({ KELVOR_RENDER_PATH, "--plugin", KELVOR_SO_PATH, "--quiet", "--preset", preset, KELVOR_TEST_SIGNAL, out.string() }, err);
+    };
+    const ToolRun centre = render ("000 Introduction||01 Centre Stage", dir / "centre.wav");
+    ASSERT_EQ (centre.exitCode, 0) << centre.err;
+    const ToolRun left = render ("000 Introduction/02 Snap Left", dir / "left.wav");
+    ASSERT_EQ (left.exitCode, 0) << left.err;
+    EXPECT_GT (rightLevel (dir / "centre.wav"), 0.01);
+    EXPECT_LT (rightLevel (dir / "left.wav"), 1e-4); // the pan sprang to the left at once
+
+    const ToolRun missing = render ("000 Introduction||99 Nothing", dir / "none.wav");
+    EXPECT_NE (missing.exitCode, 0);
+    EXPECT_NE (missing.err.find ("has no preset \"99 Nothing\""), std::string::npos) << missing.err;
+    EXPECT_FALSE (fs::exists (dir / "none.wav"));
+}
+} // namespace
