@@ -11,6 +11,7 @@ kelvor_install_deps
 BUILD=${KELVOR_BUILD_DIR:-build}
 cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$BUILD" -j"$(nproc)" --target KELVOR kelvor-setup kelvor_factory_library kelvor-render test-signal
+cmake --build "$BUILD" -j"$(nproc)" --target KELVOR_Adapter_VST3 KELVOR_Adapter_Standalone
 bash scripts/install.sh "$BUILD"
 
 OUT=${KELVOR_OUT_DIR:-out}

@@ -3,6 +3,7 @@
 // parameters, audio, and the bundle without a core.
 
 #include "AdapterFixture.h"
+#include "TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +23,12 @@ protected:
     void SetUp() override
     {
         formats.addFormat (new juce::VST3PluginFormat());
-        dir = fs::path (juce::File::getSpecialLocation (juce::File::tempDirectory).getFullPathName().toStdString())
-              / ("bundle-" + std::to_string (counter++));
-        fs::create_directories (dir);
-    }
-
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all (dir, ec);
     }
 
     /// A copy of the built bundle, with the core in its resources or without.
     fs::path copyBundle (bool withCore)
     {
-        const fs::path bundle = dir / "KELVOR.vst3";
+        const fs::path bundle = dir.path() / "KELVOR.vst3";
         fs::copy (builtBundle(), bundle, fs::copy_options::recursive);
         if (withCore)
         {
@@ -62,8 +54,7 @@ protected:
     }
 
     juce::AudioPluginFormatManager formats;
-    fs::path dir;
-    static inline int counter = 0;
+    testsupport::TempDir dir;
 };
 } // namespace
 
