@@ -75,13 +75,30 @@ TEST (HostIdentity, VendorAndProductByHost)
 
 TEST (HostIdentity, LoadedEffectsAreGivenTheIdentityStrings)
 {
-    auto probe = makeAdapter (juce::AudioProcessor::wrapperType_Undefined, { juce::File (KELVOR_HOST_PROBE_PATH) });
-    ASSERT_TRUE (probe->hasCore()) << probe->loadError();
     const HostIdentity& id = HostIdentity::ofThisProcess();
     EXPECT_EQ (id.vendor, "TOLV");
     EXPECT_EQ (id.product, "QX-Merido");
+
+    auto probe = makeAdapter (juce::AudioProcessor::wrapperType_Undefined, { juce::File (KELVOR_HOST_PROBE_PATH) });
+    ASSERT_TRUE (probe->hasCore()) << probe->loadError();
     EXPECT_EQ (probe->getParameterName (0), juce::String (id.vendor));
     EXPECT_EQ (probe->getParameterName (1), juce::String (id.product));
+
+    // In the standalone app a JUCE application object exists, whose name stock
+    // JUCE would give as the host's name; the answers stay the same.
+    {
+        struct App final : juce::JUCEApplication
+        {
+            const juce::String getApplicationName() override { return "KELVOR"; }
+            const juce::String getApplicationVersion() override { return "1.0.0"; }
+            void initialise (const juce::String&) override {}
+            void shutdown() override {}
+        } app;
+        ASSERT_NE (juce::JUCEApplicationBase::getInstance(), nullptr);
+        auto inApp = makeAdapter (juce::AudioProcessor::wrapperType_Standalone, { juce::File (KELVOR_HOST_PROBE_PATH) });
+        EXPECT_EQ (inApp->getParameterName (0), juce::String (id.vendor));
+        EXPECT_EQ (inApp->getParameterName (1), juce::String (id.product));
+    }
 
     // In this host the core keeps its state as a chunk.
     auto core = makeAdapter (juce::AudioProcessor::wrapperType_VST3);
