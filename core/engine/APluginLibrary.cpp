@@ -84,6 +84,9 @@ ProgramRecord APlugin::LibraryPort::program() const { return engine.programSnaps
 
 void APlugin::LibraryPort::setProgramRecord (const ProgramRecord& record)
 {
+    // The user's latest load wins over one the worker staged before it.
+    if (engine.library)
+        engine.library->discardStaged();
     for (int i = 0; i < kNumParams; ++i)
         storeSlot (engine.program.values[(size_t) i], record.values[(size_t) i]);
     std::memcpy (engine.program.name, record.name, sizeof (engine.program.name));

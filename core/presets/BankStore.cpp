@@ -323,10 +323,12 @@ std::optional<int> BankStore::folderToSelect (int folder)
     return folder;
 }
 
-void BankStore::selectFolderByName (std::string_view name)
+void BankStore::selectFolderByName (std::string_view name) { selectFolderByIndex (folderIndex (name)); }
+
+void BankStore::selectFolderByIndex (int folder)
 {
-    if (const auto folder = folderToSelect (folderIndex (name)))
-        selectFolder (*folder);
+    if (const auto selected = folderToSelect (folder))
+        selectFolder (*selected);
 }
 
 // ---------------------------------------------------------------- deferred loads

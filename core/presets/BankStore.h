@@ -131,6 +131,8 @@ public:
     /// The folder to select for a MIDI bank change or a folder step, when
     /// `folder` exists and is not the current one (rescanned first).
     std::optional<int> folderToSelect (int folder);
+    /// Folder steps of the editor: folderToSelect, then selectFolder.
+    void selectFolderByIndex (int folder);
 
     // ---- deferred loads: requests only; the owner carries them out ----
     /// Recorded only when the slot is valid now; replaces a pending one.

@@ -100,6 +100,12 @@ void PresetLibrary::stagedApplied() noexcept
     wake();
 }
 
+void PresetLibrary::discardStaged() noexcept
+{
+    int expected = kReady;
+    staging.compare_exchange_strong (expected, kEmpty, std::memory_order_acq_rel, std::memory_order_relaxed);
+}
+
 // ---------------------------------------------------------------- worker
 
 bool PresetLibrary::hasWork() const noexcept

@@ -74,6 +74,9 @@ public:
     /// calls stagedApplied(). Null otherwise. Wait-free.
     const ProgramRecord* takeStaged() noexcept;
     void stagedApplied() noexcept;
+    /// The program was just replaced on another thread (a command, a chunk):
+    /// a staged record that was not applied yet is older and is dropped.
+    void discardStaged() noexcept;
 
     /// Tests and tools: waits until the worker has nothing left to do (a
     /// staged record may still wait for the audio thread). False on timeout.

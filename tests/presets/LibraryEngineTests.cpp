@@ -297,6 +297,18 @@ TEST (DeferredLoads, AreReadByTheWorkerAndAppliedOnlyByTheAudioThread)
     EXPECT_FALSE (e.fx->presetLibrary().requestLoadByIndex (0, 2));
 }
 
+TEST (DeferredLoads, ALoadMadeNowWinsOverAnOlderStagedOne)
+{
+    LibraryEngine e;
+    e.start (factoryLike);
+    ASSERT_TRUE (e.fx->presetLibrary().requestLoadByName ("010 Five", "P3"));
+    ASSERT_TRUE (e.idle());
+    ASSERT_TRUE (e.fx->presetLibrary().hasStaged());
+    e.fx->presetLibrary().session().store.loadPresetNow ("010 Five", "P1");
+    e.process();
+    EXPECT_EQ (e.current(), "010 Five||P1");
+}
+
 TEST (DeferredLoads, ProgramChangeLoadsASlotOfTheCurrentFolderAndTheLaterOneWins)
 {
     LibraryEngine e;
