@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds KELVOR, installs it for the current user and
 # runs its main job: kelvor-render renders the bundled test signal through the
-# installed core with lazy mode on, writing the audio and a plot of the pan
-# position and levels to out/ (set KELVOR_OUT_DIR to change it).
+# installed core with a lazy-mode factory preset, writing the audio and a plot
+# of the pan position and levels to out/ (set KELVOR_OUT_DIR to change it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/deps.sh
@@ -16,6 +16,8 @@ bash scripts/install.sh "$BUILD"
 
 OUT=${KELVOR_OUT_DIR:-out}
 mkdir -p "$OUT"
+# The factory preset "21 Doppler Fly-By" sweeps the pan from left to right in
+# lazy mode, tempo-synced, through the Doppler stage.
 "$BUILD/tools/kelvor-render/kelvor-render" --plugin "$HOME/.vst/Tolvane/KELVOR/KELVOR.so" \
-  --set "Disrupt Lazy Mode On=1" \
-  "$BUILD/assets/test-signal.wav" "$OUT/test-signal-lazy.wav" --plot "$OUT/test-signal-lazy.png"
+  --preset "000 Introduction||21 Doppler Fly-By" \
+  "$BUILD/assets/test-signal.wav" "$OUT/test-signal-flyby.wav" --plot "$OUT/test-signal-flyby.png"
