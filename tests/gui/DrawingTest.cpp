@@ -6,6 +6,7 @@
 #include "gui/DrawContext.h"
 #include "gui/Font.h"
 
+#include "Files.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -185,8 +186,7 @@ TEST (Bitmaps, BrokenPngDataIsRejectedWithAReason)
     testsupport::TempDir dir;
     Bitmap original (16, 16);
     ASSERT_TRUE (original.savePng ((dir / "ok.png").string()));
-    std::ifstream in (dir / "ok.png", std::ios::binary);
-    std::string bytes ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
+    const std::string bytes = testsupport::readFile (dir / "ok.png");
 
     std::string error;
     EXPECT_FALSE (Bitmap::fromPng ("not a png at all", 16, &error));

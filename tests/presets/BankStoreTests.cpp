@@ -2,6 +2,7 @@
 // loading and folder selection, deferred requests, recent set, selection,
 // search and stars.
 
+#include "Files.h"
 #include "LibraryFixture.h"
 #include "core/engine/ParameterTable.h"
 #include "core/engine/TextCodec.h"
@@ -284,8 +285,7 @@ TEST_F (BankStoreTest, StarsSurviveRescansAndVanishedPresetsLoseTheirLine)
     EXPECT_EQ (store.starredPresets (f), std::vector<std::string> { "Keep" });
     const int g = store.folderIndex ("Ggg");
     store.toggleStar (g, 0);
-    std::ifstream in (bank / "Star.txt", std::ios::binary);
-    const std::string text ((std::istreambuf_iterator<char> (in)), {});
+    const std::string text = testsupport::readFile (bank / "Star.txt");
     EXPECT_EQ (text, "Fff||Keep\r\nGgg||Other\r\n");
 
     // Lines are looked up ignoring case; unknown lines are ignored.

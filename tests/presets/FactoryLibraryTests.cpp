@@ -1,6 +1,7 @@
 // The factory library: the readable table, the generated preset files and
 // the install step that never replaces the user's files.
 
+#include "Files.h"
 #include "TempDir.h"
 #include "core/engine/ParameterTable.h"
 #include "core/engine/ParameterTexts.h"
@@ -13,7 +14,6 @@
 
 #include <fstream>
 #include <set>
-#include <sstream>
 
 namespace
 {
@@ -33,10 +33,7 @@ private:
 
 FactoryTable realTable()
 {
-    std::ifstream in (std::string (KELVOR_SOURCE_DIR) + "/core/presets/factory/FactoryPresets.txt", std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseFactoryTable (text.str());
+    return parseFactoryTable (testsupport::readFile (std::string (KELVOR_SOURCE_DIR) + "/core/presets/factory/FactoryPresets.txt"));
 }
 
 int step (const ProgramRecord& r, int slot) { return stepIndexOf (descriptorOf (slot), r.values[(size_t) slot]); }
@@ -180,12 +177,8 @@ TEST (FactoryLibrary, InstallCopiesOnlyWhatIsMissing)
     EXPECT_TRUE (result.errors.empty());
     EXPECT_EQ (result.copied, 1);
     EXPECT_EQ (result.kept, 1);
-    auto read = [] (const fs::path& p) {
-        std::ifstream in (p);
-        return std::string ((std::istreambuf_iterator<char> (in)), {});
-    };
-    EXPECT_EQ (read (target / "000 Introduction/01 A.fxp"), "the user's own A");
-    EXPECT_EQ (read (target / "000 Introduction/02 B.fxp"), "factory B");
+    EXPECT_EQ (testsupport::readFile (target / "000 Introduction/01 A.fxp"), "the user's own A");
+    EXPECT_EQ (testsupport::readFile (target / "000 Introduction/02 B.fxp"), "factory B");
     EXPECT_TRUE (fs::is_directory (target / "999 Unsaved Presets"));
     EXPECT_TRUE (fs::exists (target / "Star.txt"));
 }

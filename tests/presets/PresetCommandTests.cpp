@@ -1,6 +1,7 @@
 // The preset and folder commands, driven through scripted dialogs on a
 // temporary bank folder.
 
+#include "Files.h"
 #include "LibraryFixture.h"
 #include "core/engine/ParameterTable.h"
 #include "core/engine/TextCodec.h"
@@ -19,13 +20,8 @@ namespace
 namespace fs = std::filesystem;
 using namespace kelvor;
 using presettest::BankFolder;
+using testsupport::readFile;
 using presettest::FakeProgram;
-
-std::string fileBytes (const fs::path& p)
-{
-    std::ifstream in (p, std::ios::binary);
-    return { std::istreambuf_iterator<char> (in), {} };
-}
 
 float storedVolume (const fs::path& p)
 {
@@ -98,11 +94,11 @@ TEST_F (CommandTest, SavePresetAsCleansAndCutsTheName)
 TEST_F (CommandTest, SavePresetBacksUpAndOverwritesWithoutAsking)
 {
     load ("Mine", "Only");
-    const std::string before = fileBytes (bank / "Mine/Only.fxp");
+    const std::string before = readFile (bank / "Mine/Only.fxp");
     program.edit1 (1, 0.9f);
     commands.savePreset();
     EXPECT_TRUE (dialogs.shown().empty());
-    EXPECT_EQ (fileBytes (bank / "Mine/Only.bk1"), before);
+    EXPECT_EQ (readFile (bank / "Mine/Only.bk1"), before);
     EXPECT_EQ (storedVolume (bank / "Mine/Only.fxp"), 0.9f);
     EXPECT_FALSE (program.modified);
     EXPECT_EQ (program.reference[1], 0.9f);
@@ -421,7 +417,7 @@ TEST (FolderOpener, PassesTheFolderAsOneArgumentWithoutAShell)
     // The opener runs detached; give it time to write what it was given.
     for (int i = 0; i < 2000 && ! fs::exists (log); ++i)
         std::this_thread::sleep_for (std::chrono::milliseconds (5));
-    EXPECT_EQ (fileBytes (log), "1|" + folder);
+    EXPECT_EQ (readFile (log), "1|" + folder);
     EXPECT_FALSE (fs::exists ("pwned"));
 }
 } // namespace

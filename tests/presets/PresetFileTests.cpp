@@ -1,6 +1,7 @@
 // Preset files: layout, name cleaning, reading rules, atomic writes, backups,
 // soft deletion and the star list.
 
+#include "Files.h"
 #include "LibraryFixture.h"
 #include "core/engine/TextCodec.h"
 #include "core/presets/AtomicFile.h"
@@ -22,12 +23,7 @@ namespace
 namespace fs = std::filesystem;
 using namespace kelvor;
 using presettest::BankFolder;
-
-std::string fileBytes (const fs::path& p)
-{
-    std::ifstream in (p, std::ios::binary);
-    return { std::istreambuf_iterator<char> (in), {} };
-}
+using testsupport::readFile;
 
 std::string folderText (const ProgramRecord& r) { return decodeText (r.values.data(), kFolderNameFirstSlot, kFolderNameSlots); }
 std::string presetText (const ProgramRecord& r) { return decodeText (r.values.data(), kPresetNameFirstSlot, kPresetNameSlots); }
@@ -59,7 +55,7 @@ TEST_F (PresetFileTest, WriteAndReadBackReproduceEveryValueAndTheLayout)
     EXPECT_EQ (folderText (source), "Mine");
     EXPECT_EQ (presetText (source), "Wide Pan");
 
-    const std::string bytes = fileBytes (bank / "Mine/Wide Pan.fxp");
+    const std::string bytes = readFile (bank / "Mine/Wide Pan.fxp");
     ASSERT_EQ (bytes.size(), 1080u);
     EXPECT_EQ (bytes.substr (0, 4), "CcnK");
     EXPECT_EQ (bytes.substr (4, 4), std::string ("\0\0\x04\x30", 4)); // 1072
@@ -173,20 +169,20 @@ TEST_F (PresetFileTest, ShortMissingAndInvalidFilesChangeNothing)
 TEST_F (PresetFileTest, OverwriteAsksAndOnlyYesReplaces)
 {
     const fs::path file = bank.addPreset ("Mine", "Taken", 0.3f);
-    const std::string old = fileBytes (file);
+    const std::string old = readFile (file);
     ProgramRecord r;
     r.values[1] = 0.9f;
 
     dialogs.answer (sys::Answer::no);
     EXPECT_FALSE (files.write ("Mine", "Taken", path ("Mine", "Taken"), r, true, true));
-    EXPECT_EQ (fileBytes (file), old);
+    EXPECT_EQ (readFile (file), old);
     ASSERT_EQ (dialogs.shown().size(), 1u);
     EXPECT_EQ (dialogs.shown()[0].text, "Mine : Taken already exists, do you want to overwrite it ?");
     EXPECT_EQ (dialogs.shown()[0].buttons, sys::Buttons::yesNo);
 
     dialogs.answer (sys::Answer::yes);
     EXPECT_TRUE (files.write ("Mine", "Taken", path ("Mine", "Taken"), r, true, true));
-    EXPECT_NE (fileBytes (file), old);
+    EXPECT_NE (readFile (file), old);
     EXPECT_TRUE (files.write ("Mine", "Taken", path ("Mine", "Taken"), r, false, true)); // no question
     EXPECT_EQ (dialogs.shown().size(), 2u);
 }
@@ -194,7 +190,7 @@ TEST_F (PresetFileTest, OverwriteAsksAndOnlyYesReplaces)
 TEST_F (PresetFileTest, AWriteThatFailsHalfWayKeepsTheOldPresetAndSaysSo)
 {
     const fs::path file = bank.addPreset ("Mine", "Keep", 0.3f);
-    const std::string old = fileBytes (file);
+    const std::string old = readFile (file);
     ProgramRecord r;
     r.values[1] = 0.9f;
 
@@ -210,7 +206,7 @@ TEST_F (PresetFileTest, AWriteThatFailsHalfWayKeepsTheOldPresetAndSaysSo)
     std::signal (SIGXFSZ, previousHandler);
 
     EXPECT_FALSE (written);
-    EXPECT_EQ (fileBytes (file), old);
+    EXPECT_EQ (readFile (file), old);
     EXPECT_EQ (dialogs.messages(), std::vector<std::string> { "Problem saving file Mine:Keep" });
     EXPECT_EQ (presetText (r), ""); // the source record is untouched too
     for (const auto& entry : fs::directory_iterator (bank / "Mine"))
@@ -225,15 +221,15 @@ TEST_F (PresetFileTest, AWriteThatFailsHalfWayKeepsTheOldPresetAndSaysSo)
 TEST_F (PresetFileTest, BackupAndSoftDeletionRenameAndNeverErase)
 {
     const fs::path file = bank.addPreset ("Mine", "Old", 0.3f);
-    const std::string bytes = fileBytes (file);
+    const std::string bytes = readFile (file);
     PresetFiles::backup (bank.path(), "Mine", "Old");
-    EXPECT_EQ (fileBytes (bank / "Mine/Old.bk1"), bytes);
+    EXPECT_EQ (readFile (bank / "Mine/Old.bk1"), bytes);
     PresetFiles::backup (bank.path(), "Mine", "Nothing");
     EXPECT_FALSE (bank.exists ("Mine/Nothing.bk1"));
 
     PresetFiles::softDeletePreset (bank.path(), "Mine", "Old");
     EXPECT_FALSE (bank.exists ("Mine/Old.fxp"));
-    EXPECT_EQ (fileBytes (bank / "Mine/Old.~fx"), bytes);
+    EXPECT_EQ (readFile (bank / "Mine/Old.~fx"), bytes);
 
     // A second deletion of a folder of the same name keeps the first one.
     EXPECT_TRUE (PresetFiles::softDeleteFolder (bank.path(), "Mine"));
@@ -249,7 +245,7 @@ TEST_F (PresetFileTest, StarListLinesAndLineEndings)
 {
     const std::string file = bank.path() + "Star.txt";
     ASSERT_TRUE (writeStarList (file, { { "000 Introduction", "01 Centre" }, { "Mine", "A||B" } }));
-    EXPECT_EQ (fileBytes (file), "000 Introduction||01 Centre\r\nMine||A||B\r\n");
+    EXPECT_EQ (readFile (file), "000 Introduction||01 Centre\r\nMine||A||B\r\n");
 
     std::ofstream (file, std::ios::binary) << "F||P\nx\n\r\nG||Q\r\nNoSeparator";
     const auto entries = readStarList (file);

@@ -4,6 +4,7 @@
 #include "sys/Paths.h"
 #include "sys/SettingsFile.h"
 
+#include "Files.h"
 #include "TempDir.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
-#include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -21,14 +21,7 @@ namespace
 namespace fs = std::filesystem;
 using namespace kelvor;
 namespace names = kelvor::settings;
-
-std::string fileText (const fs::path& p)
-{
-    std::ifstream in (p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using testsupport::readFile;
 
 void writeFile (const fs::path& p, const std::string& text)
 {
@@ -62,7 +55,7 @@ TEST (SettingsFileTest, DefaultStoreUsesTheConfigDirectory)
         EXPECT_TRUE (store.writeNumber (names::kMidiChannel, 3));
     }
     setenv ("KELVOR_CONFIG_DIR", saved.c_str(), 1);
-    EXPECT_NE (fileText (tmp / "cfg" / "Kelvr.conf").find ("\nMidi Channel = number:3\n"), std::string::npos);
+    EXPECT_NE (readFile (tmp / "cfg" / "Kelvr.conf").find ("\nMidi Channel = number:3\n"), std::string::npos);
 }
 
 TEST_F (SettingsStoreTest, FreshUserGetsTheDefaultsWritten)
@@ -86,7 +79,7 @@ TEST_F (SettingsStoreTest, FreshUserGetsTheDefaultsWritten)
     EXPECT_EQ (store.readScreenSize(), 0);
     EXPECT_FALSE (fs::exists (dir / "Kelvr.Midi.conf"));
 
-    const std::string text = fileText (dir / "Kelvr.conf");
+    const std::string text = readFile (dir / "Kelvr.conf");
     EXPECT_EQ (text.rfind ("#", 0), 0u) << "a comment header";
     EXPECT_NE (text.find ("\nBankFolderDir = text:BAD_FOLDER\n"), std::string::npos) << text;
 
@@ -212,7 +205,7 @@ TEST_F (SettingsStoreTest, ControllerMapEntries)
     EXPECT_FALSE (store.writeMapEntry (129, 1));
     EXPECT_FALSE (store.writeMapEntry (-1, 1));
     EXPECT_EQ (store.readMapEntry (129), 0);
-    EXPECT_NE (fileText (dir / "Kelvr.Midi.conf").find ("\n128 = number:"), std::string::npos);
+    EXPECT_NE (readFile (dir / "Kelvr.Midi.conf").find ("\n128 = number:"), std::string::npos);
     EXPECT_EQ (store.readText ("0", 255), "") << "not in the main key";
 
     // The key deleted while running: every entry reads 0 again.
@@ -252,7 +245,7 @@ TEST (SettingsFileTest, FormatIsReadableAndRoundTrips)
     ASSERT_TRUE (f.writeNumber ("Midi Channel", 3));
     ASSERT_TRUE (f.writeText ("Odd = name ", tricky));
     ASSERT_TRUE (f.writeText ("#hash", "n "));
-    const std::string text = fileText (f.path());
+    const std::string text = readFile (f.path());
     EXPECT_NE (text.find ("\nBankFolderDir = text:/home/u/KELVOR Bank Folder\n"), std::string::npos) << text;
     EXPECT_NE (text.find ("\nMidi Channel = number:3\n"), std::string::npos) << text;
     EXPECT_EQ (std::count (text.begin(), text.end(), '\n'), 3 + 4) << text; // header + one line per value
@@ -378,7 +371,7 @@ TEST_F (SettingsStoreTest, KilledWriterNeverLeavesAHalfWrittenFile)
         ASSERT_EQ (store.readText (names::kBankFolderDir, 255), path) << "round " << round;
         ASSERT_EQ (store.readNumber ("Filler 39"), 39) << "round " << round;
         ASSERT_GE (entries.size(), 42u) << "round " << round;
-        const std::string text = fileText (dir / "Kelvr.conf");
+        const std::string text = readFile (dir / "Kelvr.conf");
         ASSERT_EQ (text.back(), '\n') << "round " << round;
         roundsWithWrites += store.readNumber (names::kMidiChannel) != 0 ? 1 : 0;
     }
