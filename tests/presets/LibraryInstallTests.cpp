@@ -2,22 +2,20 @@
 // install step and a render with a factory preset, as the main job runs them.
 
 #include "LibraryFixture.h"
+#include "RunTool.h"
 #include "core/presets/LibraryKey.h"
 #include "render/SoundFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <fcntl.h>
-#include <fstream>
-#include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
 namespace fs = std::filesystem;
 using namespace kelvor::library;
+using testsupport::runTool;
+using testsupport::ToolRun;
 
 TEST (LibraryKeys, FindPresetsLikeTheLibraryDoes)
 {
@@ -57,36 +55,6 @@ TEST (LibraryKeys, FindPresetsLikeTheLibraryDoes)
     EXPECT_FALSE (looksLikeLibraryKey ((bank / "Mine/Odd.Name.fxp").string()));
 }
 
-struct ToolRun
-{
-    int exitCode = -1;
-    std::string err;
-};
-
-ToolRun run (std::vector<std::string> args, const fs::path& errFile)
-{
-    const pid_t pid = fork();
-    if (pid == 0)
-    {
-        const int e = open (errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int o = open ("/dev/null", O_WRONLY);
-        dup2 (e, STDERR_FILENO);
-        dup2 (o, STDOUT_FILENO);
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back (a.data());
-        argv.push_back (nullptr);
-        execv (argv[0], argv.data());
-        _exit (127);
-    }
-    int status = 0;
-    waitpid (pid, &status, 0);
-    std::ifstream in (errFile);
-    std::stringstream text;
-    text << in.rdbuf();
-    return { WIFEXITED (status) ? WEXITSTATUS (status) : -1, text.str() };
-}
-
 /// Mean level of the right channel after the first 1000 frames.
 double rightLevel (const fs::path& file)
 {
@@ -104,12 +72,12 @@ TEST (InstalledLibrary, RendersWithAFactoryPresetAfterTheInstallStep)
 {
     // The test process's data and settings folders are temporary (TestMain).
     testsupport::TempDir dir;
-    const fs::path err = dir / "stderr.txt";
-    ASSERT_EQ (run ({ KELVOR_SETUP_PATH, "--install-library", KELVOR_FACTORY_LIBRARY }, err).exitCode, 0) ;
+    ASSERT_EQ (runTool ({ KELVOR_SETUP_PATH, "--install-library", KELVOR_FACTORY_LIBRARY }, dir.path()).exitCode, 0) ;
     EXPECT_TRUE (fs::exists (fs::path (std::getenv ("KELVOR_DATA_DIR")) / "KELVOR Bank Folder/000 Introduction/01 Centre Stage.fxp"));
 
     auto render = [&] (const std::string& preset, const fs::path& out) {
-        return run ({ KELVOR_RENDER_PATH, "--plugin", KELVOR_SO_PATH, "--quiet", "--preset", preset, KELVOR_TEST_SIGNAL, out.string() }, err);
+        return runTool ({ KELVOR_RENDER_PATH, "--plugin", KELVOR_SO_PATH, "--quiet", "--preset", preset, KELVOR_TEST_SIGNAL, out.string() },
+                        dir.path());
     };
     const ToolRun centre = render ("000 Introduction||01 Centre Stage", dir / "centre.wav");
     ASSERT_EQ (centre.exitCode, 0) << centre.err;

@@ -1,6 +1,7 @@
 // kelvor-render as a user runs it: a generated input file, the rendered
 // output read back and measured, the plot, and each error message.
 
+#include "RunTool.h"
 #include "TempDir.h"
 
 #include <cairo.h>
@@ -9,15 +10,13 @@
 
 #include <cmath>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <functional>
-#include <sstream>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace
 {
+using testsupport::ToolRun;
+
 constexpr int kRate = 44100;
 
 struct Audio
@@ -71,20 +70,6 @@ double rms (const Audio& a, int channel, size_t from, size_t to)
 
 float tone (size_t i, int) { return 0.5f * std::sin (6.2831853f * 330.0f * (float) i / kRate); }
 
-struct RunResult
-{
-    int exitCode = -1;
-    std::string out, err;
-};
-
-std::string slurp (const std::filesystem::path& p)
-{
-    std::ifstream in (p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 class Render : public ::testing::Test
 {
 protected:
@@ -92,27 +77,10 @@ protected:
     std::filesystem::path input = dir / "in.wav";
 
     /// Runs kelvor-render with the built plug-in and no progress bar.
-    RunResult run (std::vector<std::string> args)
+    ToolRun run (std::vector<std::string> args)
     {
         args.insert (args.begin(), { KELVOR_RENDER_PATH, "--plugin", KELVOR_SO_PATH, "--quiet" });
-        const auto outFile = dir / "stdout.txt", errFile = dir / "stderr.txt";
-        const pid_t pid = fork();
-        if (pid == 0)
-        {
-            const int o = open (outFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            const int e = open (errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            dup2 (o, STDOUT_FILENO);
-            dup2 (e, STDERR_FILENO);
-            std::vector<char*> argv;
-            for (std::string& a : args)
-                argv.push_back (a.data());
-            argv.push_back (nullptr);
-            execv (argv[0], argv.data());
-            _exit (127);
-        }
-        int status = 0;
-        waitpid (pid, &status, 0);
-        return { WIFEXITED (status) ? WEXITSTATUS (status) : -1, slurp (outFile), slurp (errFile) };
+        return testsupport::runTool (std::move (args), dir.path());
     }
 };
 } // namespace
@@ -121,7 +89,7 @@ TEST_F (Render, HardLeftPanWritesTheInputLengthWithTheRightChannelSilentPlusTheT
 {
     writeAudio (input, 1, kRate, tone);
     const auto output = dir / "left.wav";
-    const RunResult r = run ({ "--set", "Disrupt Spring Time=0", "--set", "Disrupt Amount=0", "--tail", "0.25", "--block", "300",
+    const ToolRun r = run ({ "--set", "Disrupt Spring Time=0", "--set", "Disrupt Amount=0", "--tail", "0.25", "--block", "300",
                          input.string(), output.string() });
     ASSERT_EQ (r.exitCode, 0) << r.err;
     EXPECT_NE (r.out.find ("55125 frames"), std::string::npos) << r.out;
@@ -139,7 +107,7 @@ TEST_F (Render, LazyModeSweepsThePanAndDrawsThePlot)
 {
     writeAudio (input, 1, 2 * kRate, tone);
     const auto output = dir / "lazy.wav", plot = dir / "lazy.png";
-    const RunResult r = run ({ "--set", "disrupt lazy mode on=1", input.string(), output.string(), "--plot", plot.string() });
+    const ToolRun r = run ({ "--set", "disrupt lazy mode on=1", input.string(), output.string(), "--plot", plot.string() });
     ASSERT_EQ (r.exitCode, 0) << r.err;
     const Audio a = readAudio (output);
     ASSERT_EQ (a.frames(), (size_t) 2 * kRate);
@@ -163,7 +131,7 @@ TEST_F (Render, MidiNoteStartsTheSweepAtItsTime)
                                    0x83, 0x60, 0x90, 60, 100, 0x83, 0x60, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00 };
     std::ofstream (dir / "note.mid", std::ios::binary).write ((const char*) midi, sizeof (midi));
     const auto output = dir / "note.wav";
-    const RunResult r = run ({ "--set", "Disrupt Lazy Mode On=1", "--set", "Disrupt Lazy Trigger=0.021", "--midi",
+    const ToolRun r = run ({ "--set", "Disrupt Lazy Mode On=1", "--set", "Disrupt Lazy Trigger=0.021", "--midi",
                          (dir / "note.mid").string(), "--block", "128", input.string(), output.string() });
     ASSERT_EQ (r.exitCode, 0) << r.err;
     const Audio a = readAudio (output);
@@ -190,7 +158,7 @@ TEST_F (Render, PresetFileAndStereoFlac)
     }
     std::ofstream (dir / "right.fxp", std::ios::binary).write ((const char*) fxp.data(), (std::streamsize) fxp.size());
     const auto output = dir / "right.flac";
-    const RunResult r = run ({ "--preset", (dir / "right.fxp").string(), input.string(), output.string() });
+    const ToolRun r = run ({ "--preset", (dir / "right.fxp").string(), input.string(), output.string() });
     ASSERT_EQ (r.exitCode, 0) << r.err;
     const Audio a = readAudio (output);
     ASSERT_EQ (a.frames(), (size_t) kRate / 2);
@@ -225,7 +193,7 @@ TEST_F (Render, EachMistakeGetsItsOwnMessageAndNoOutput)
     };
     for (const Case& c : cases)
     {
-        const RunResult r = run (c.args);
+        const ToolRun r = run (c.args);
         EXPECT_EQ (r.exitCode, 1) << c.message;
         // The plug-in may have written its own messages first; the error is
         // kelvor-render's last line.
