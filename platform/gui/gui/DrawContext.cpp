@@ -84,9 +84,14 @@ void DrawContext::strokeLine (double x1, double y1, double x2, double y2)
     }
     cairo_move_to (cr, x1, y1);
     cairo_line_to (cr, x2, y2);
-    cairo_set_line_width (cr, lineWidth);
     cairo_set_line_cap (cr, CAIRO_LINE_CAP_BUTT);
-    if (lineStyle == LineStyle::dashed)
+    strokePath (lineStyle);
+}
+
+void DrawContext::strokePath (LineStyle style)
+{
+    cairo_set_line_width (cr, lineWidth);
+    if (style == LineStyle::dashed)
     {
         const double dash = 3.0 * lineWidth;
         cairo_set_dash (cr, &dash, 1, 0.0);
@@ -125,16 +130,7 @@ void DrawContext::drawRect (const Rect& r, DrawStyle style)
         const double inset = lineWidth / 2.0;
         cairo_new_path (cr);
         cairo_rectangle (cr, r.left + inset, r.top + inset, r.width() - lineWidth, r.height() - lineWidth);
-        cairo_set_line_width (cr, lineWidth);
-        if (lineStyle == LineStyle::dashed)
-        {
-            const double dash = 3.0 * lineWidth;
-            cairo_set_dash (cr, &dash, 1, 0.0);
-        }
-        else
-            cairo_set_dash (cr, nullptr, 0, 0.0);
-        setSource (cr, frameColor);
-        cairo_stroke (cr);
+        strokePath (lineStyle);
     }
 }
 
@@ -158,10 +154,7 @@ void DrawContext::drawEllipse (const Rect& r, DrawStyle style)
     if (style != DrawStyle::filled)
     {
         path (lineWidth / 2.0);
-        cairo_set_line_width (cr, lineWidth);
-        cairo_set_dash (cr, nullptr, 0, 0.0);
-        setSource (cr, frameColor);
-        cairo_stroke (cr);
+        strokePath (LineStyle::solid);
     }
 }
 

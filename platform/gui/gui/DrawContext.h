@@ -91,6 +91,8 @@ private:
     void applyClip();
     void applyFont();
     void strokeLine (double x1, double y1, double x2, double y2);
+    /// Strokes the current path in the frame colour at the line width.
+    void strokePath (LineStyle style);
 
     Bitmap& target;
     cairo_t* cr;
