@@ -18,12 +18,6 @@ constexpr int kMaxAaxParameters = 19999;
 constexpr size_t kRawNameCharacters = 26;
 constexpr int kContinuousSteps = 2048;
 
-constexpr juce::int32 fourCC (const char (&c)[5]) noexcept
-{
-    return (juce::int32) (((juce::uint32) (juce::uint8) c[0] << 24) | ((juce::uint32) (juce::uint8) c[1] << 16)
-                          | ((juce::uint32) (juce::uint8) c[2] << 8) | (juce::uint32) (juce::uint8) c[3]);
-}
-
 juce::PluginDescription describeCore (const juce::File& file)
 {
     juce::PluginDescription d;
@@ -36,8 +30,8 @@ juce::PluginDescription describeCore (const juce::File& file)
     d.fileOrIdentifier = file.getFullPathName();
     d.lastFileModTime = juce::Time();
     d.lastInfoUpdateTime = juce::Time();
-    d.uniqueId = fourCC ("KlVr");
-    d.deprecatedUid = fourCC ("KlVr");
+    d.uniqueId = vst2::fourCC ("KlVr");
+    d.deprecatedUid = vst2::fourCC ("KlVr");
     d.isInstrument = false;
     d.numInputChannels = 2;
     d.numOutputChannels = 2;
@@ -275,10 +269,10 @@ juce::int32 AdapterAudioProcessor::getAAXPluginIDForMainBusConfig (const juce::A
                                                                    bool idForAudioSuite) const
 {
     if (idForAudioSuite)
-        return fourCC ("Vras");
+        return vst2::fourCC ("Vras");
     if (mainInputLayout == juce::AudioChannelSet::mono() && mainOutputLayout == juce::AudioChannelSet::stereo())
-        return fourCC ("Vrms");
-    return fourCC ("Vrst");
+        return vst2::fourCC ("Vrms");
+    return vst2::fourCC ("Vrst");
 }
 
 // ---------------------------------------------------------------- programs
