@@ -15,17 +15,6 @@ const char* const kCapabilities[] = { "receiveVstEvents", "receiveVstMidiEvent",
                                       "1in1out", "1in2out", "2in2out", "sendVstEvents", "sendVstMidiEvent", "offline",
                                       "bypass", "midiProgramNames" };
 
-std::string fourCharCode (int id)
-{
-    std::string s;
-    for (int shift = 24; shift >= 0; shift -= 8)
-    {
-        const char c = (char) ((id >> shift) & 0xFF);
-        s.push_back (c >= 32 && c < 127 ? c : '?');
-    }
-    return s;
-}
-
 void printPins (const host::Plugin& p, bool inputs, int count)
 {
     for (int i = 0; i < count + 1; ++i)
@@ -59,7 +48,7 @@ int main (int argc, char** argv)
         std::printf ("Vendor       %s\n", plugin->vendor().c_str());
         std::printf ("Product      %s\n", plugin->product().c_str());
         std::printf ("Version      0x%X\n", plugin->vendorVersion());
-        std::printf ("Unique ID    %s\n", fourCharCode (fx->uniqueID).c_str());
+        std::printf ("Unique ID    %s\n", host::fourCharText ((uint32_t) fx->uniqueID).c_str());
         std::printf ("VST version  %d\n", (int) plugin->dispatch (vst2::effGetVstVersion));
         std::printf ("Programs %d, parameters %d, inputs %d, outputs %d\n", fx->numPrograms, fx->numParams, fx->numInputs,
                      fx->numOutputs);

@@ -22,6 +22,17 @@ std::string textAnswer (const Plugin& p, vst2::VstInt32 opcode, vst2::VstInt32 i
 }
 } // namespace
 
+std::string fourCharText (uint32_t code)
+{
+    std::string s;
+    for (int shift = 24; shift >= 0; shift -= 8)
+    {
+        const char c = (char) ((code >> shift) & 0xFF);
+        s.push_back (c >= 32 && c < 127 ? c : '?');
+    }
+    return s;
+}
+
 Module::Module (const std::string& path) : file (path)
 {
     handle = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);

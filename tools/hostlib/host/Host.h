@@ -7,6 +7,7 @@
 
 #include "vst2/Abi.h"
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,10 @@ class HostError : public std::runtime_error
 public:
     using std::runtime_error::runtime_error;
 };
+
+/// A four-character code (plug-in ID, file format) as text for messages:
+/// bytes that are not printable ASCII show as '?'.
+std::string fourCharText (uint32_t code);
 
 /// A loaded shared object; plug-ins created from it must be destroyed first.
 class Module

@@ -1,5 +1,6 @@
 #include "render/ProgramFile.h"
 
+#include "host/Host.h"
 #include "render/RenderError.h"
 
 #include <cmath>
@@ -21,17 +22,6 @@ uint32_t bigAt (const std::vector<uint8_t>& b, size_t at)
 {
     return ((uint32_t) b[at] << 24) | ((uint32_t) b[at + 1] << 16) | ((uint32_t) b[at + 2] << 8) | (uint32_t) b[at + 3];
 }
-
-std::string fourCC (uint32_t v)
-{
-    std::string s;
-    for (int shift = 24; shift >= 0; shift -= 8)
-    {
-        const char c = (char) ((v >> shift) & 0xFF);
-        s.push_back (c >= 32 && c < 127 ? c : '?');
-    }
-    return s;
-}
 } // namespace
 
 ProgramFile parseProgramFile (const std::vector<uint8_t>& bytes, int32_t pluginId, const std::string& fileName)
@@ -43,10 +33,10 @@ ProgramFile parseProgramFile (const std::vector<uint8_t>& bytes, int32_t pluginI
     if (format == kProgramChunk)
         throw RenderError (quoted + " holds an opaque program chunk; only presets of parameter values (FxCk) can be loaded");
     if (format != kProgramOfValues)
-        throw RenderError (quoted + " is not a single-program preset (format " + fourCC (format) + ")");
+        throw RenderError (quoted + " is not a single-program preset (format " + host::fourCharText (format) + ")");
     if (bigAt (bytes, 16) != (uint32_t) pluginId)
-        throw RenderError (quoted + " is a preset for another plug-in (ID " + fourCC (bigAt (bytes, 16)) + ", expected "
-                           + fourCC ((uint32_t) pluginId) + ")");
+        throw RenderError (quoted + " is a preset for another plug-in (ID " + host::fourCharText (bigAt (bytes, 16)) + ", expected "
+                           + host::fourCharText ((uint32_t) pluginId) + ")");
     const uint32_t count = bigAt (bytes, 24);
     if (count > kMaxValues || bytes.size() - kHeaderBytes < (size_t) count * 4)
         throw RenderError (quoted + " is truncated: it declares " + std::to_string (count) + " values but holds "
