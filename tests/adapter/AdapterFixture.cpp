@@ -111,24 +111,4 @@ void restore (AdapterAudioProcessor& adapter, const std::vector<uint8_t>& block)
     juce::MemoryBlock copy (block.data(), block.size());
     adapter.setStateInformation (copy.getData(), (int) copy.getSize());
 }
-
-void appendBE (std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int shift = 24; shift >= 0; shift -= 8)
-        out.push_back ((uint8_t) (v >> shift));
-}
-
-void appendBEFloat (std::vector<uint8_t>& out, float v) { appendBE (out, std::bit_cast<uint32_t> (v)); }
-
-void appendText (std::vector<uint8_t>& out, const std::string& text, size_t field)
-{
-    for (size_t i = 0; i < field; ++i)
-        out.push_back (i < text.size() ? (uint8_t) text[i] : 0);
-}
-
-uint32_t readBE (const std::vector<uint8_t>& data, size_t offset)
-{
-    return ((uint32_t) data.at (offset) << 24) | ((uint32_t) data.at (offset + 1) << 16) | ((uint32_t) data.at (offset + 2) << 8)
-           | (uint32_t) data.at (offset + 3);
-}
 } // namespace adaptertest

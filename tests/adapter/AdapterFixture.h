@@ -1,8 +1,9 @@
 #pragma once
 // Shared helpers of the adapter tests: adapters constructed for a given
 // wrapper type, the built core and bundle, direct access to a loaded core's
-// effect record, and audio buffers.
+// effect record, audio buffers, and (BlockBytes.h) building blocks by hand.
 
+#include "BlockBytes.h"
 #include "adapter/AdapterAudioProcessor.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -46,10 +47,4 @@ juce::AudioBuffer<float> testSignal (int channels, int frames, int seed = 1);
 /// The state block of the adapter.
 std::vector<uint8_t> stateOf (AdapterAudioProcessor& adapter);
 void restore (AdapterAudioProcessor& adapter, const std::vector<uint8_t>& block);
-
-/// Big-endian helpers for building blocks by hand.
-void appendBE (std::vector<uint8_t>& out, uint32_t v);
-void appendBEFloat (std::vector<uint8_t>& out, float v);
-void appendText (std::vector<uint8_t>& out, const std::string& text, size_t field);
-uint32_t readBE (const std::vector<uint8_t>& data, size_t offset);
 } // namespace adaptertest

@@ -5,6 +5,7 @@
 // that a bank file we let through but JUCE would read past shows as an error.
 // Every block is handed over in a heap allocation of exactly its size.
 
+#include "BlockBytes.h"
 #include "adapter/AdapterState.h"
 
 #include <gtest/gtest.h>
@@ -16,24 +17,14 @@
 #include <string>
 
 using namespace kelvor::adapter;
+using adaptertest::appendBE;
+using adaptertest::appendText;
 
 namespace
 {
 // ---------------------------------------------------------------- helpers
 
 uint32_t be (const uint8_t* p) { return ((uint32_t) p[0] << 24) | ((uint32_t) p[1] << 16) | ((uint32_t) p[2] << 8) | p[3]; }
-
-void putBE (std::vector<uint8_t>& out, uint32_t v)
-{
-    for (int s = 24; s >= 0; s -= 8)
-        out.push_back ((uint8_t) (v >> s));
-}
-
-void putText (std::vector<uint8_t>& out, const std::string& text, size_t field)
-{
-    for (size_t i = 0; i < field; ++i)
-        out.push_back (i < text.size() ? (uint8_t) text[i] : 0);
-}
 
 std::vector<uint8_t> record (float base, const std::string& name)
 {
@@ -191,15 +182,15 @@ Restored read (StateLayout layout, const std::vector<uint8_t>& block, FakeCore& 
 std::vector<uint8_t> chunkBank (const std::vector<uint8_t>& chunk, int32_t claimedSize = -1)
 {
     std::vector<uint8_t> b;
-    putText (b, "CcnK", 4);
-    putBE (b, 0);
-    putText (b, "FBCh", 4);
-    putBE (b, 1);
-    putText (b, "KlVr", 4);
-    putBE (b, 1);
-    putBE (b, 1);
+    appendText (b, "CcnK", 4);
+    appendBE (b, 0);
+    appendText (b, "FBCh", 4);
+    appendBE (b, 1);
+    appendText (b, "KlVr", 4);
+    appendBE (b, 1);
+    appendBE (b, 1);
     b.insert (b.end(), 128, 0);
-    putBE (b, (uint32_t) (claimedSize < 0 ? (int32_t) chunk.size() : claimedSize));
+    appendBE (b, (uint32_t) (claimedSize < 0 ? (int32_t) chunk.size() : claimedSize));
     b.insert (b.end(), chunk.begin(), chunk.end());
     return b;
 }
@@ -210,59 +201,59 @@ std::vector<uint8_t> chunkBank (const std::vector<uint8_t>& chunk, int32_t claim
 std::vector<uint8_t> parameterBank (int32_t programs, int32_t values, int32_t firstCount, const std::string& name)
 {
     std::vector<uint8_t> b;
-    putText (b, "CcnK", 4);
-    putBE (b, 0);
-    putText (b, "FxBk", 4);
-    putBE (b, 1);
-    putText (b, "KlVr", 4);
-    putBE (b, 1);
-    putBE (b, (uint32_t) programs);
+    appendText (b, "CcnK", 4);
+    appendBE (b, 0);
+    appendText (b, "FxBk", 4);
+    appendBE (b, 1);
+    appendText (b, "KlVr", 4);
+    appendBE (b, 1);
+    appendBE (b, (uint32_t) programs);
     b.insert (b.end(), 128, 0);
     for (int32_t p = 0; p < std::clamp (programs, 1, 2); ++p)
     {
-        putText (b, "CcnK", 4);
-        putBE (b, 0);
-        putText (b, "FxCk", 4);
-        putBE (b, 1);
-        putText (b, "KlVr", 4);
-        putBE (b, 1);
-        putBE (b, (uint32_t) (p == 0 ? firstCount : values));
-        putText (b, name, 28);
+        appendText (b, "CcnK", 4);
+        appendBE (b, 0);
+        appendText (b, "FxCk", 4);
+        appendBE (b, 1);
+        appendText (b, "KlVr", 4);
+        appendBE (b, 1);
+        appendBE (b, (uint32_t) (p == 0 ? firstCount : values));
+        appendText (b, name, 28);
         for (int32_t k = 0; k < values; ++k)
-            putBE (b, std::bit_cast<uint32_t> (0.5f));
+            appendBE (b, std::bit_cast<uint32_t> (0.5f));
     }
     return b;
 }
 
 std::vector<uint8_t> withTrailer (std::vector<uint8_t> b, int32_t program = 0)
 {
-    putBE (b, (uint32_t) program);
-    putText (b, "TOLV", 4);
+    appendBE (b, (uint32_t) program);
+    appendText (b, "TOLV", 4);
     return b;
 }
 
 std::vector<uint8_t> foreignProgram (const std::string& name, size_t values, size_t nameField = 28)
 {
     std::vector<uint8_t> b;
-    putBE (b, 0);
-    putText (b, "FxCk", 4);
-    putBE (b, 1);
-    putText (b, "KlVr", 4);
-    putBE (b, 1);
-    putBE (b, (uint32_t) values);
-    putText (b, name, nameField);
+    appendBE (b, 0);
+    appendText (b, "FxCk", 4);
+    appendBE (b, 1);
+    appendText (b, "KlVr", 4);
+    appendBE (b, 1);
+    appendBE (b, (uint32_t) values);
+    appendText (b, name, nameField);
     for (size_t k = 0; k < values; ++k)
-        putBE (b, std::bit_cast<uint32_t> (0.125f * (float) (k % 8)));
+        appendBE (b, std::bit_cast<uint32_t> (0.125f * (float) (k % 8)));
     return b;
 }
 
 std::vector<uint8_t> container (const std::vector<uint8_t>& inner, uint32_t headerLength = 8)
 {
     std::vector<uint8_t> b;
-    putText (b, "VstW", 4);
-    putBE (b, headerLength);
-    putBE (b, 1);
-    putBE (b, 0);
+    appendText (b, "VstW", 4);
+    appendBE (b, headerLength);
+    appendBE (b, 1);
+    appendBE (b, 0);
     b.insert (b.end(), inner.begin(), inner.end());
     return b;
 }
@@ -270,15 +261,15 @@ std::vector<uint8_t> container (const std::vector<uint8_t>& inner, uint32_t head
 std::vector<uint8_t> aaxBlock (int32_t program, int32_t values, int32_t programs, size_t entriesWritten, const std::string& name)
 {
     std::vector<uint8_t> b;
-    putText (b, "vlot", 4);
-    putBE (b, (uint32_t) program);
-    putBE (b, (uint32_t) values);
-    putBE (b, (uint32_t) programs);
+    appendText (b, "vlot", 4);
+    appendBE (b, (uint32_t) program);
+    appendBE (b, (uint32_t) values);
+    appendBE (b, (uint32_t) programs);
     for (size_t e = 0; e < entriesWritten; ++e)
     {
-        putText (b, name, 64);
+        appendText (b, name, 64);
         for (int32_t k = 0; k < values; ++k)
-            putBE (b, std::bit_cast<uint32_t> ((float) (k % 10) / 10.0f));
+            appendBE (b, std::bit_cast<uint32_t> ((float) (k % 10) / 10.0f));
     }
     b.insert (b.end(), 64, 0);
     return b;

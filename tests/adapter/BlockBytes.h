@@ -1,0 +1,33 @@
+#pragma once
+// Big-endian helpers for building state blocks and VST 2 files by hand,
+// shared by the adapter tests with and without JUCE.
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace adaptertest
+{
+inline void appendBE (std::vector<uint8_t>& out, uint32_t v)
+{
+    for (int shift = 24; shift >= 0; shift -= 8)
+        out.push_back ((uint8_t) (v >> shift));
+}
+
+inline void appendBEFloat (std::vector<uint8_t>& out, float v) { appendBE (out, std::bit_cast<uint32_t> (v)); }
+
+/// `text` in a zero-padded field of `field` bytes (cut to the field).
+inline void appendText (std::vector<uint8_t>& out, const std::string& text, size_t field)
+{
+    for (size_t i = 0; i < field; ++i)
+        out.push_back (i < text.size() ? (uint8_t) text[i] : 0);
+}
+
+inline uint32_t readBE (const std::vector<uint8_t>& data, size_t offset)
+{
+    return ((uint32_t) data.at (offset) << 24) | ((uint32_t) data.at (offset + 1) << 16) | ((uint32_t) data.at (offset + 2) << 8)
+           | (uint32_t) data.at (offset + 3);
+}
+} // namespace adaptertest
