@@ -25,6 +25,25 @@ inline void appendText (std::vector<uint8_t>& out, const std::string& text, size
         out.push_back (i < text.size() ? (uint8_t) text[i] : 0);
 }
 
+/// A VST 2 opaque-chunk bank file ("CcnK"/"FBCh") around `chunk`, written by
+/// an effect of version `effectVersion`; its chunk-size field holds
+/// `claimedSize`, or the real size when that is negative.
+inline std::vector<uint8_t> chunkBank (const std::vector<uint8_t>& chunk, uint32_t effectVersion, int32_t claimedSize = -1)
+{
+    std::vector<uint8_t> b;
+    appendText (b, "CcnK", 4);
+    appendBE (b, 0);
+    appendText (b, "FBCh", 4);
+    appendBE (b, 1);
+    appendText (b, "KlVr", 4);
+    appendBE (b, effectVersion);
+    appendBE (b, 1);
+    b.insert (b.end(), 128, 0);
+    appendBE (b, (uint32_t) (claimedSize < 0 ? (int32_t) chunk.size() : claimedSize));
+    b.insert (b.end(), chunk.begin(), chunk.end());
+    return b;
+}
+
 inline uint32_t readBE (const std::vector<uint8_t>& data, size_t offset)
 {
     return ((uint32_t) data.at (offset) << 24) | ((uint32_t) data.at (offset + 1) << 16) | ((uint32_t) data.at (offset + 2) << 8)

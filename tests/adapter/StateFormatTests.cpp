@@ -181,18 +181,7 @@ Restored read (StateLayout layout, const std::vector<uint8_t>& block, FakeCore& 
 
 std::vector<uint8_t> chunkBank (const std::vector<uint8_t>& chunk, int32_t claimedSize = -1)
 {
-    std::vector<uint8_t> b;
-    appendText (b, "CcnK", 4);
-    appendBE (b, 0);
-    appendText (b, "FBCh", 4);
-    appendBE (b, 1);
-    appendText (b, "KlVr", 4);
-    appendBE (b, 1);
-    appendBE (b, 1);
-    b.insert (b.end(), 128, 0);
-    appendBE (b, (uint32_t) (claimedSize < 0 ? (int32_t) chunk.size() : claimedSize));
-    b.insert (b.end(), chunk.begin(), chunk.end());
-    return b;
+    return adaptertest::chunkBank (chunk, 1, claimedSize);
 }
 
 /// A parameter bank claiming `programs` programs, holding min(programs, 2)

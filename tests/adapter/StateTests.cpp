@@ -28,21 +28,10 @@ std::vector<float> adapterValues (AdapterAudioProcessor& adapter)
     return v;
 }
 
-/// A VST 2 opaque-chunk bank file ("CcnK"/"FBCh") around `chunk`.
+/// A VST 2 opaque-chunk bank file around `chunk`, as the core's version writes it.
 std::vector<uint8_t> chunkBank (const std::vector<uint8_t>& chunk)
 {
-    std::vector<uint8_t> b;
-    appendText (b, "CcnK", 4);
-    appendBE (b, 0);
-    appendText (b, "FBCh", 4);
-    appendBE (b, 1);
-    appendText (b, "KlVr", 4);
-    appendBE (b, 0x10000);
-    appendBE (b, 1);
-    b.insert (b.end(), 128, 0);
-    appendBE (b, (uint32_t) chunk.size());
-    b.insert (b.end(), chunk.begin(), chunk.end());
-    return b;
+    return adaptertest::chunkBank (chunk, 0x10000);
 }
 
 /// A VST 2 program file without its first four bytes, with `values`.
