@@ -1,6 +1,7 @@
 #include "core/engine/APlugin.h"
 
 #include "core/engine/AudioPathConstants.h"
+#include "core/presets/LibraryNames.h"
 
 #include "sys/Clock.h"
 #include "vst2/EditorBase.h"
@@ -197,10 +198,19 @@ void APlugin::encodeText (const std::string& text, int firstSlot, int count, Tex
         storeSlot (to[i], slots[i]);
 }
 
+std::string APlugin::programPresetName() const
+{
+    return decodeText (kPresetNameFirstSlot, kPresetNameSlots, TextPlace::programRecord);
+}
+
+bool APlugin::isPresetName (const std::string& name) noexcept
+{
+    return ! name.empty() && name != library::kUnknownPreset;
+}
+
 bool APlugin::hasPresetName() const
 {
-    const std::string name = decodeText (kPresetNameFirstSlot, kPresetNameSlots, TextPlace::programRecord);
-    return ! name.empty() && name != "UNKNOWN_PRESET";
+    return isPresetName (programPresetName());
 }
 
 bool APlugin::editorVisible() const noexcept
@@ -299,17 +309,17 @@ void APlugin::readMidiChannel() noexcept
 
 void APlugin::getProgramName (char* name)
 {
-    const std::string text = hasPresetName() ? decodeText (kPresetNameFirstSlot, kPresetNameSlots, TextPlace::programRecord) : "";
-    vst2::copyString (name, text.c_str(), kPresetNameSlots);
+    const std::string text = programPresetName();
+    vst2::copyString (name, isPresetName (text) ? text.c_str() : "", kPresetNameSlots);
 }
 
 bool APlugin::getProgramNameIndexed (vst2::VstInt32, vst2::VstInt32 index, char* text)
 {
     if (index != 0)
         return false;
-    const std::string name = decodeText (kPresetNameFirstSlot, kPresetNameSlots, TextPlace::programRecord);
+    const std::string name = programPresetName();
     vst2::copyString (text, name.c_str(), kPresetNameSlots);
-    return hasPresetName();
+    return isPresetName (name);
 }
 
 // ---------------------------------------------------------------- host queries

@@ -155,6 +155,10 @@ public:
     PresetLibrary& presetLibrary() noexcept { return *library; }
 
 private:
+    /// The preset name carried in the program record's name slots.
+    std::string programPresetName() const;
+    /// Not empty and not the "no preset" sentinel.
+    static bool isPresetName (const std::string& name) noexcept;
     float valueOf (int index) const noexcept override;
     void applySlot (int index, float v) noexcept;
     void readMidiChannel() noexcept;
