@@ -66,7 +66,7 @@ APlugin::APlugin (vst2::audioMasterCallback hostCallback, Options options)
     for (ProgramRecord* image : { &chunkImages.bank, &chunkImages.preset, &chunkImages.scratch })
         *image = program;
 
-    setProgram (0);
+    reselectProgram();
 }
 
 APlugin::~APlugin() = default;
@@ -259,6 +259,15 @@ void APlugin::setProgram (vst2::VstInt32 p)
 {
     if (p != 0 || loadRelaxed (editorBuilding))
         return;
+    // The host's choice wins over every preset load requested before it.
+    dropRequestedLoads();
+    reselectProgram();
+}
+
+void APlugin::reselectProgram()
+{
+    if (loadRelaxed (editorBuilding))
+        return;
     curProgram = 0;
     storeRelaxed (loadingGuard, true);
     storeRelaxed (modified, false);
@@ -419,10 +428,12 @@ vst2::VstInt32 APlugin::setChunk (void* data, vst2::VstInt32 byteSize, bool isPr
     ProgramRecord& image = chunkImages.of (which);
     if (! readChunk (data, (size_t) byteSize, image))
         return 1;
+    // The host's state wins over every preset load requested before it.
+    dropRequestedLoads();
     for (int i = 0; i < kNumParams; ++i)
         storeSlot (program.values[(size_t) i], image.values[(size_t) i]);
     std::memcpy (program.name, image.name, sizeof (program.name));
-    setProgram (0);
+    reselectProgram();
     return 1;
 }
 

@@ -10,6 +10,12 @@ namespace kelvor::files
 {
 namespace
 {
+// Temporary files: "." + target file name + "." + what mkstemp puts in place of the X's.
+constexpr char kTemporaryPrefix = '.';
+constexpr std::string_view kTemporarySuffix = ".XXXXXX";
+
+bool isLetterOrDigit (char c) noexcept { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
 bool writeAll (int fd, const char* data, size_t size) noexcept
 {
     while (size > 0)
@@ -69,7 +75,7 @@ bool writeAtomically (const std::filesystem::path& path, std::string_view bytes)
     {
         const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path (".");
         // A hidden name without the preset extension: a library scan never lists it.
-        std::string temp = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+        std::string temp = (folder / (kTemporaryPrefix + path.filename().string() + std::string (kTemporarySuffix))).string();
         const int fd = ::mkstemp (temp.data());
         if (fd < 0)
             return false;
@@ -84,6 +90,18 @@ bool writeAtomically (const std::filesystem::path& path, std::string_view bytes)
     {
         return false;
     }
+}
+
+std::string temporaryTarget (std::string_view fileName)
+{
+    const size_t random = kTemporarySuffix.size() - 1;
+    if (fileName.size() < 2 + kTemporarySuffix.size() || fileName.front() != kTemporaryPrefix
+        || fileName[fileName.size() - kTemporarySuffix.size()] != '.')
+        return {};
+    for (size_t i = fileName.size() - random; i < fileName.size(); ++i)
+        if (! isLetterOrDigit (fileName[i]))
+            return {};
+    return std::string (fileName.substr (1, fileName.size() - 1 - kTemporarySuffix.size()));
 }
 
 std::optional<std::string> readPrefix (const std::filesystem::path& path, std::size_t maxBytes)

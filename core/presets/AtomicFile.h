@@ -16,6 +16,11 @@ namespace kelvor::files
 /// True when the whole content reached the disk under `path`. Never throws.
 bool writeAtomically (const std::filesystem::path& path, std::string_view bytes) noexcept;
 
+/// The file name of the target when `fileName` is one writeAtomically gives
+/// its temporary files ("." + target + "." + six letters or digits), empty
+/// text otherwise. A write that was killed half way leaves such a file.
+std::string temporaryTarget (std::string_view fileName);
+
 /// At most `maxBytes` from the start of the regular file `path` (fewer when
 /// the file is shorter); nothing when it is missing, not a regular file or
 /// cannot be read.
