@@ -3,6 +3,8 @@
 
 #include "LibraryFixture.h"
 #include "RunTool.h"
+#include "core/midi/SettingsNames.h"
+#include "core/midi/SettingsStore.h"
 #include "core/presets/LibraryKey.h"
 #include "render/SoundFile.h"
 
@@ -90,5 +92,39 @@ TEST (InstalledLibrary, RendersWithAFactoryPresetAfterTheInstallStep)
     EXPECT_NE (missing.exitCode, 0);
     EXPECT_NE (missing.err.find ("has no preset \"99 Nothing\""), std::string::npos) << missing.err;
     EXPECT_FALSE (fs::exists (dir / "none.wav"));
+}
+TEST (InstalledLibrary, TheInstallStepKeepsABankFolderSettingThatNamesAnotherUsableLibrary)
+{
+    testsupport::TempDir dir;
+    presettest::BankFolder chosen; // a library the user chose
+    chosen.addPreset ("000 Introduction", "Mine");
+    fs::create_directories (dir / "Empty Bank Folder");
+    const std::string installed = (fs::path (std::getenv ("KELVOR_DATA_DIR")) / "KELVOR Bank Folder").string();
+
+    kelvor::SettingsStore settings;
+    auto setting = [&] { return settings.readText (kelvor::settings::kBankFolderDir, kelvor::settings::kBankFolderDirBufferSize); };
+    auto install = [&] (const std::string& current, bool replace) {
+        settings.writeText (kelvor::settings::kBankFolderDir, current);
+        std::vector<std::string> args { KELVOR_SETUP_PATH, "--install-library", KELVOR_FACTORY_LIBRARY };
+        if (replace)
+            args.push_back ("--replace-bank-folder");
+        return runTool (args, dir.path());
+    };
+
+    // Settings that name no usable library are pointed at the installed one.
+    for (const std::string& unusable : { std::string ("BAD_FOLDER"), std::string(), (dir / "Gone Bank Folder").string(),
+                                         (dir / "Empty Bank Folder").string(), (chosen / "000 Introduction").string() })
+    {
+        EXPECT_EQ (install (unusable, false).exitCode, 0) << unusable;
+        EXPECT_EQ (setting(), installed) << unusable;
+    }
+
+    const ToolRun kept = install (chosen.path(), false);
+    EXPECT_EQ (kept.exitCode, 0) << kept.err;
+    EXPECT_EQ (setting(), chosen.path());
+    EXPECT_NE (kept.out.find ("BankFolderDir stays " + chosen.path()), std::string::npos) << kept.out;
+
+    EXPECT_EQ (install (chosen.path(), true).exitCode, 0);
+    EXPECT_EQ (setting(), installed);
 }
 } // namespace
