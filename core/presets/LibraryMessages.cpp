@@ -54,7 +54,10 @@ sys::Answer LibraryDialogs::messageBox (const std::string& text, sys::Buttons bu
 {
     if (! onWorker())
         return user.messageBox (text, buttons);
-    messages.post (text);
+    // A question nobody can answer now stops what it guards; what failed
+    // because of that is reported by the message that follows.
+    if (buttons == sys::Buttons::ok)
+        messages.post (text);
     return sys::unanswered (buttons);
 }
 

@@ -49,8 +49,8 @@ private:
 
 /// The dialogs of the library: the user's dialogs on every thread but the
 /// worker's. On the worker's thread a message is posted to LibraryMessages,
-/// a question is answered No and a chooser Cancel, so the worker never waits
-/// for a person.
+/// a question is answered No (and not shown) and a chooser Cancel, so the
+/// worker never waits for a person.
 class LibraryDialogs final : public sys::Dialogs
 {
 public:

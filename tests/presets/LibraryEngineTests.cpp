@@ -460,7 +460,8 @@ TEST (HostChoices, WinOverEveryPresetLoadRequestedBeforeThem)
           [] (LibraryEngine& e) {
               OneEvent bank (0xB0, 32, 2); // "010 Five"
               e.fx->processEvents (bank.events());
-              for (int i = 0; i < 16384 / kBlock + 1; ++i)
+              e.process();
+              while (e.fx->bankChangePending()) // the request leaves with the block of the 16384-sample mark
                   e.process();
           } },
     };
