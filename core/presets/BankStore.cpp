@@ -1,7 +1,7 @@
 #include "core/presets/BankStore.h"
 
-#include "core/engine/ParameterTable.h"
-#include "core/engine/TextCodec.h"
+#include "core/model/ParameterTable.h"
+#include "core/model/TextCodec.h"
 #include "core/presets/PathSafety.h"
 #include "core/presets/StarList.h"
 #include "sys/Dialogs.h"

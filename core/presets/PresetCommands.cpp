@@ -1,6 +1,6 @@
 #include "core/presets/PresetCommands.h"
 
-#include "core/presets/AtomicFile.h"
+#include "sys/Files.h"
 #include "core/presets/PathSafety.h"
 #include "sys/Dialogs.h"
 
@@ -365,7 +365,7 @@ void PresetCommands::pastePresets()
         }
         std::string name = pair.preset;
         const int destinationIndex = store.folderIndex (destination);
-        if (files::isRegularFile (store.presetPath (destination, name)) || store.presetIndex (destinationIndex, name) >= 0)
+        if (sys::files::isRegularFile (store.presetPath (destination, name)) || store.presetIndex (destinationIndex, name) >= 0)
             name += kPasteSuffix;
         if (! writePreset (destination, name, store.scratch(), true, false))
         {
@@ -382,7 +382,7 @@ void PresetCommands::pastePresets()
     // What was written shows in the library even when the paste stopped.
     store.rescan (clip.pairs.front().folder, false);
     store.rescan (destination, target->scanAll);
-    if (stopped || ! firstWritten || files::isRegularFile (store.currentPresetPath()))
+    if (stopped || ! firstWritten || sys::files::isRegularFile (store.currentPresetPath()))
         return;
     ProgramRecord loaded;
     if (readPreset (destination, *firstWritten, loaded, true))

@@ -1,7 +1,7 @@
 #include "core/presets/PresetFile.h"
 
-#include "core/engine/TextCodec.h"
-#include "core/presets/AtomicFile.h"
+#include "core/model/TextCodec.h"
+#include "sys/Files.h"
 #include "core/presets/LibraryNames.h"
 #include "core/presets/PathSafety.h"
 #include "sys/Dialogs.h"
@@ -152,7 +152,7 @@ bool PresetFiles::write (std::string_view folder, std::string_view preset, const
     }
     ProgramRecord named = source;
     storeRecordNames (named, folder, preset);
-    if (! files::writeAtomically (path, encodePresetFile (named, preset)))
+    if (! sys::files::writeAtomically (path, encodePresetFile (named, preset)))
     {
         if (reportProblems)
             dialogs.messageBox ("Problem saving file " + folderPreset (folder, preset), sys::Buttons::ok);
@@ -167,7 +167,7 @@ bool PresetFiles::read (const std::string& path, std::string_view folder, std::s
 {
     if (! library::isValidName (folder) || ! library::isValidName (preset))
         return false;
-    const auto image = path.empty() ? std::nullopt : files::readPrefix (path, kFileSize);
+    const auto image = path.empty() ? std::nullopt : sys::files::readPrefix (path, kFileSize);
     if (! image || image->size() < kFileSize)
     {
         if (reportProblems)
@@ -191,14 +191,14 @@ void PresetFiles::backup (std::string_view bankFolder, std::string_view folder, 
     const std::string from = presetFilePath (bankFolder, folder, preset, library::kPresetExtension);
     if (from.empty())
         return;
-    if (const auto bytes = files::readWhole (from, kMaxBackupSize))
-        files::writeAtomically (presetFilePath (bankFolder, folder, preset, library::kBackupExtension), *bytes);
+    if (const auto bytes = sys::files::readWhole (from, kMaxBackupSize))
+        sys::files::writeAtomically (presetFilePath (bankFolder, folder, preset, library::kBackupExtension), *bytes);
 }
 
 void PresetFiles::softDeletePreset (std::string_view bankFolder, std::string_view folder, std::string_view preset)
 {
     const std::string from = presetFilePath (bankFolder, folder, preset, library::kPresetExtension);
-    if (from.empty() || ! files::isRegularFile (from))
+    if (from.empty() || ! sys::files::isRegularFile (from))
         return;
     std::error_code ec;
     fs::rename (from, presetFilePath (bankFolder, folder, preset, library::kDeletedExtension), ec);

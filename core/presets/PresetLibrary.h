@@ -14,9 +14,10 @@
 //   record (an atomic hand-over), copies it into the program and selects it,
 //   so the load still takes effect between two blocks.
 
-#include "core/engine/ProgramRecord.h"
+#include "core/model/ProgramRecord.h"
 #include "core/presets/BankStore.h"
 #include "core/presets/FolderOpener.h"
+#include "sys/Process.h"
 #include "core/presets/PresetCommands.h"
 
 #include <atomic>
@@ -33,7 +34,7 @@ class PresetLibrary
 {
 public:
     /// Sets the store up (nothing is read yet) and starts the worker.
-    PresetLibrary (std::string bankFolder, sys::Dialogs& dialogs, ProgramPort& program, FolderOpener opener = openWithFileManager);
+    PresetLibrary (std::string bankFolder, sys::Dialogs& dialogs, ProgramPort& program, FolderOpener opener = sys::openWithDesktop);
     /// Stops and joins the worker.
     ~PresetLibrary();
     PresetLibrary (const PresetLibrary&) = delete;

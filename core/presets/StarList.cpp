@@ -1,13 +1,13 @@
 #include "core/presets/StarList.h"
 
-#include "core/presets/AtomicFile.h"
+#include "sys/Files.h"
 
 namespace kelvor
 {
 std::vector<library::KeyParts> readStarList (const std::string& path)
 {
     std::vector<library::KeyParts> entries;
-    const auto text = files::readWhole (path, kMaxStarListSize);
+    const auto text = sys::files::readWhole (path, kMaxStarListSize);
     if (! text)
         return entries;
     size_t start = 0;
@@ -31,6 +31,6 @@ bool writeStarList (const std::string& path, const std::vector<library::KeyParts
     std::string text;
     for (const auto& e : entries)
         text += library::makeKey (e.folder, e.preset) + "\r\n";
-    return files::writeAtomically (path, text);
+    return sys::files::writeAtomically (path, text);
 }
 } // namespace kelvor

@@ -4,8 +4,8 @@
 
 #include "Files.h"
 #include "LibraryFixture.h"
-#include "core/engine/ParameterTable.h"
-#include "core/engine/TextCodec.h"
+#include "core/model/ParameterTable.h"
+#include "core/model/TextCodec.h"
 #include "core/presets/BankStore.h"
 #include "sys/Dialogs.h"
 
