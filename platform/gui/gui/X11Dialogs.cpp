@@ -128,6 +128,10 @@ public:
                 case Expose:
                     if (e.xexpose.count == 0) surface->showAll();
                     break;
+                case MappingNotify:
+                    // The keyboard layout changed: decode keys with the new one.
+                    XRefreshKeyboardMapping (&e.xmapping);
+                    break;
                 case KeyPress:
                 {
                     result = h.key (x11::keyFromEvent (e));

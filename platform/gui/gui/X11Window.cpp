@@ -196,6 +196,10 @@ void X11Window::pumpEvents()
                 frame.dispatchMouseMoved ({ e.xmotion.x, e.xmotion.y }, x11::buttonsFromState (e.xmotion.state));
                 break;
             }
+            case MappingNotify:
+                // The keyboard layout changed: decode keys with the new one.
+                XRefreshKeyboardMapping (&e.xmapping);
+                break;
             case KeyPress:
             {
                 const KeyCode k = x11::keyFromEvent (e);
@@ -407,6 +411,10 @@ std::optional<MenuChoice> X11Window::runPopupMenu (OptionMenu& menu, Point where
             case ButtonRelease:
                 if (x11::buttonFromNumber (e.xbutton.button))
                     popup.pointerReleased ({ e.xbutton.x_root, e.xbutton.y_root });
+                break;
+            case MappingNotify:
+                // The keyboard layout changed: decode keys with the new one.
+                XRefreshKeyboardMapping (&e.xmapping);
                 break;
             case KeyPress:
                 popup.key (x11::keyFromEvent (e));
