@@ -1,6 +1,6 @@
 #include "adapter/CoreLocation.h"
 
-#include "core/midi/SettingsNames.h"
+#include "core/settings/SettingsNames.h"
 #include "sys/Paths.h"
 #include "sys/SettingsFile.h"
 

@@ -10,11 +10,43 @@ if(KELVOR_SANITIZE)
   target_link_options(kelvor_sanitize INTERFACE -fsanitize=address,undefined)
 endif()
 
-# kelvor_add_library(name SOURCES ... [DEPS ...]) : a static library of our code,
-# position independent so that it can go into KELVOR.so.
+# kelvor_add_library(name [FOLDER path] [INTERFACE] SOURCES ... DEPS ...)
+#
+# A static library of our code, position independent so that it can go into
+# KELVOR.so. The project root is on no library's include path: a library
+# reaches the headers of another only by linking it, so that an include
+# across a forbidden layer does not build.
+#
+# FOLDER (a path below the project root, for example core/model) publishes the
+# folder's headers under that same path: the library gets an include root of
+# its own in the build tree, <build>/include/<name>/, holding a link
+# <FOLDER> -> the source folder, so that "core/model/ProgramRecord.h" is found
+# by the library itself and by whatever links it, and by nothing else.
+# Libraries without FOLDER (the platform layers) state their include folders
+# themselves. INTERFACE makes a header-only library (no SOURCES).
 function(kelvor_add_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${ARG_SOURCES})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-  target_link_libraries(${name} PUBLIC ${ARG_DEPS} PRIVATE kelvor_warnings kelvor_sanitize)
+  cmake_parse_arguments(ARG "INTERFACE" "FOLDER" "SOURCES;DEPS" ${ARGN})
+  if(ARG_INTERFACE)
+    add_library(${name} INTERFACE)
+    set(scope INTERFACE)
+  else()
+    if(NOT ARG_SOURCES)
+      message(FATAL_ERROR "kelvor_add_library(${name}): no SOURCES")
+    endif()
+    add_library(${name} STATIC ${ARG_SOURCES})
+    set(scope PUBLIC)
+    target_link_libraries(${name} PRIVATE kelvor_warnings kelvor_sanitize)
+  endif()
+  target_link_libraries(${name} ${scope} ${ARG_DEPS})
+  if(ARG_FOLDER)
+    set(source ${PROJECT_SOURCE_DIR}/${ARG_FOLDER})
+    if(NOT IS_DIRECTORY ${source})
+      message(FATAL_ERROR "kelvor_add_library(${name}): folder ${ARG_FOLDER} is missing")
+    endif()
+    set(root ${PROJECT_BINARY_DIR}/include/${name})
+    get_filename_component(parent ${root}/${ARG_FOLDER} DIRECTORY)
+    file(MAKE_DIRECTORY ${parent})
+    file(CREATE_LINK ${source} ${root}/${ARG_FOLDER} SYMBOLIC)
+    target_include_directories(${name} ${scope} ${root})
+  endif()
 endfunction()

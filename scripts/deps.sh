@@ -4,7 +4,7 @@
 set -euo pipefail
 
 KELVOR_PACKAGES=(
-  build-essential cmake pkg-config git
+  build-essential cmake pkg-config git ccache
   libcairo2-dev libpng-dev zlib1g-dev libx11-dev libxtst-dev libfontconfig1-dev libfreetype6-dev
   libsndfile1-dev libcurl4-openssl-dev fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -13,6 +13,17 @@ KELVOR_PACKAGES=(
   libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
   dpf-plugins-vst
 )
+
+# Sets KELVOR_LAUNCHER to cmake's compiler launcher arguments: ccache when it
+# is installed, with the repository as its base folder, so that a second clone
+# or build folder reuses what an earlier build compiled (JUCE above all).
+kelvor_cmake_launcher() {
+  KELVOR_LAUNCHER=()
+  if command -v ccache >/dev/null 2>&1; then
+    export CCACHE_BASEDIR="$PWD"
+    KELVOR_LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+}
 
 kelvor_install_deps() {
   local missing=()

@@ -9,7 +9,8 @@ source scripts/deps.sh
 kelvor_install_deps
 
 BUILD=${KELVOR_BUILD_DIR:-build}
-cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+kelvor_cmake_launcher
+cmake -S . -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${KELVOR_LAUNCHER[@]}"
 cmake --build "$BUILD" -j"$(nproc)" --target KELVOR kelvor-setup kelvor_factory_library kelvor-render test-signal
 cmake --build "$BUILD" -j"$(nproc)" --target KELVOR_Adapter_VST3 KELVOR_Adapter_Standalone
 bash scripts/install.sh "$BUILD"

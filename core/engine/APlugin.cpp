@@ -18,10 +18,7 @@ constexpr vst2::VstInt32 kNumPrograms = 1;
 constexpr vst2::VstInt32 kStCA = 0x73744341; // "stCA": the host's wheel message...
 constexpr vst2::VstInt32 kWhee = 0x57686565; // ..."Whee"
 constexpr int kHostStringSize = 256;         // generous: hosts write up to 64 bytes
-
-// Limits to 0..1; a NaN (which no comparison lets through) becomes 0, so it can
-// never reach the slots and the smoothing states of the audio path.
-float clamp01 (float v) noexcept { return v > 0.0f ? (v < 1.0f ? v : 1.0f) : 0.0f; }
+constexpr float kNudgeStep = 0.01f;          // one wheel notch or Increase/Decrease of a continuous slot
 
 const char* const kCanDo[] = { "receiveVstEvents", "receiveVstMidiEvent", "receiveVstTimeInfo", "plugAsChannelInsert",
                                "1in1out", "1in2out", "2in2out" };
@@ -29,14 +26,10 @@ const char* const kCanDo[] = { "receiveVstEvents", "receiveVstMidiEvent", "recei
 
 APlugin::APlugin (vst2::audioMasterCallback hostCallback, Options options)
     : vst2::Effect (hostCallback, kNumPrograms, kNumParams),
-      dialogService (options.dialogs ? std::move (options.dialogs) : sys::makeDesktopDialogs()),
+      dialogService (options.dialogs ? std::move (options.dialogs) : std::make_unique<sys::HeadlessDialogs>()),
       settings (options.configDir.empty() ? SettingsStore() : SettingsStore (options.configDir)),
       random (sys::tickMillis())
 {
-    // The program starts from the default values of every slot.
-    for (int i = 0; i < kNumParams; ++i)
-        program.values[(size_t) i] = descriptorOf (i).defaultValue;
-
     isSynth (false);
     setNumInputs (2);
     setNumOutputs (2);
@@ -50,10 +43,8 @@ APlugin::APlugin (vst2::audioMasterCallback hostCallback, Options options)
     programsAreChunks (host.usesChunks());
     setUniqueID (identity::kUniqueId);
 
-    lastValues.fill (-1.0f);
     startup = settings.startUp();
-    for (size_t n = 0; n < controllerMap.size(); ++n)
-        storeRelaxed (controllerMap[n], startup.controllerMap[n]);
+    controllers.load (startup.controllerMap);
     mirror = std::make_unique<SettingsMirror> (settings);
     storeRelaxed (midiChannelFilter, startup.midiChannel);
 
@@ -64,7 +55,7 @@ APlugin::APlugin (vst2::audioMasterCallback hostCallback, Options options)
 
     // The chunk and staging images start as copies of the program.
     for (ProgramRecord* image : { &chunkImages.bank, &chunkImages.preset, &chunkImages.scratch })
-        *image = program;
+        *image = values.programSnapshot();
 
     reselectProgram();
 }
@@ -75,40 +66,14 @@ APlugin::~APlugin() = default;
 
 float APlugin::valueOf (int index) const noexcept
 {
-    return (index >= 0 && index < kNumParams) ? clamp01 (loadSlot (current[(size_t) index])) : 0.0f;
-}
-
-float APlugin::programValue (int index) const noexcept
-{
-    return (index >= 0 && index < kNumParams) ? loadSlot (program.values[(size_t) index]) : 0.0f;
-}
-
-ProgramRecord APlugin::programSnapshot() const
-{
-    ProgramRecord copy;
-    for (int i = 0; i < kNumParams; ++i)
-        copy.values[(size_t) i] = loadSlot (program.values[(size_t) i]);
-    std::memcpy (copy.name, program.name, sizeof (copy.name));
-    return copy;
+    return values.value (index);
 }
 
 void APlugin::setParameter (vst2::VstInt32 index, float value)
 {
-    if (index < 0 || index >= kNumParams)
+    if (! ParameterValues::isSlot (index))
         return;
-    const auto i = (size_t) index;
-    float v = clamp01 (value);
-    if (descriptorOf (index).isSwitch)
-        v = v < 0.5f ? 0.0f : 1.0f;
-    storeSlot (current[i], v);
-    storeSlot (program.values[i], v);
-    storeSlot (editCopy[i], v);
-    if (std::fabs (v - loadSlot (lastValues[i])) > 1e-5f)
-    {
-        storeSlot (lastValues[i], v);
-        if (std::fabs (v - loadSlot (reference[i])) > 1e-5f)
-            storeRelaxed (modified, true);
-    }
+    const float v = values.set (index, value);
     if (editorVisible())
         editorLink->setParameter (index, v);
 }
@@ -120,16 +85,16 @@ float APlugin::getParameter (vst2::VstInt32 index)
 
 bool APlugin::isOn (int index) const noexcept
 {
-    if (index < 0 || index >= kNumParams)
+    if (! ParameterValues::isSlot (index))
         return false;
-    return loadSlot (current[(size_t) index]) >= 0.5f;
+    return values.current (index) >= 0.5f;
 }
 
 int APlugin::stepIndex (int index) const noexcept
 {
-    if (index < 0 || index >= kNumParams)
+    if (! ParameterValues::isSlot (index))
         return 0;
-    return stepIndexOf (descriptorOf (index), loadSlot (current[(size_t) index]));
+    return stepIndexOf (descriptorOf (index), values.current (index));
 }
 
 void APlugin::setStep (int index, int step)
@@ -163,7 +128,7 @@ void APlugin::nudgeParameter (int index, int delta)
                 switchOn (index);
         }
         else
-            setParameter (index, clamp01 (loadSlot (current[(size_t) index]) + (float) delta * 0.01f));
+            setParameter (index, ParameterValues::clamp01 (values.current (index) + (float) delta * kNudgeStep));
         return;
     }
     int s = stepIndex (index) + delta;
@@ -178,24 +143,12 @@ void APlugin::nudgeParameter (int index, int delta)
 
 std::string APlugin::decodeText (int firstSlot, int count, TextPlace source) const
 {
-    if (firstSlot < 0 || count <= 0 || firstSlot + count > kNumParams)
-        return {};
-    float slots[kNumParams];
-    const float* from = source == TextPlace::currentValues ? current.data() : program.values.data();
-    for (int i = firstSlot; i < firstSlot + count; ++i)
-        slots[i] = loadSlot (from[i]);
-    return kelvor::decodeText (slots, firstSlot, count);
+    return values.decodeText (firstSlot, count, source);
 }
 
 void APlugin::encodeText (const std::string& text, int firstSlot, int count, TextPlace target)
 {
-    if (firstSlot < 0 || count <= 0 || firstSlot + count > kNumParams)
-        return;
-    float slots[kNumParams];
-    kelvor::encodeText (text, slots, firstSlot, count);
-    float* to = target == TextPlace::currentValues ? current.data() : program.values.data();
-    for (int i = firstSlot; i < firstSlot + count; ++i)
-        storeSlot (to[i], slots[i]);
+    values.encodeText (text, firstSlot, count, target);
 }
 
 std::string APlugin::programPresetName() const
@@ -249,12 +202,6 @@ void APlugin::getParameterLabel (vst2::VstInt32, char* text)
 
 // ---------------------------------------------------------------- program
 
-void APlugin::applySlot (int index, float v) noexcept
-{
-    storeSlot (current[(size_t) index], v);
-    storeSlot (editCopy[(size_t) index], v);
-}
-
 void APlugin::setProgram (vst2::VstInt32 p)
 {
     if (p != 0 || loadRelaxed (editorBuilding))
@@ -270,25 +217,11 @@ void APlugin::reselectProgram()
         return;
     curProgram = 0;
     storeRelaxed (loadingGuard, true);
-    storeRelaxed (modified, false);
 
+    values.selectProgram();
+    controllers.resetPickup (values.programSlots());
     for (int i = 0; i < kNumParams; ++i)
-    {
-        const auto s = (size_t) i;
-        float v = loadSlot (program.values[s]);
-        if (descriptorOf (i).isSwitch)
-        {
-            v = v < 0.5f ? 0.0f : 1.0f;
-            storeSlot (program.values[s], v);
-        }
-        applySlot (i, v);
-        storeSlot (lastValues[s], v);
-        storeSlot (reference[s], v);
-        storeSlot (pickupReference[s], v);
-        storeRelaxed (latched[s], false);
-    }
-    for (int i = 0; i < kNumParams; ++i)
-        setParameter (i, loadSlot (program.values[(size_t) i]));
+        setParameter (i, values.programValue (i));
 
     recordRecentPreset();
     resetAudioStateToProgram();
@@ -305,9 +238,9 @@ void APlugin::resetAudioStateToProgram() noexcept
     // belongs to the audio thread, which applies the reset at the start of its
     // next block (applyPendingProgramReset); what other threads may read is
     // set here at once.
-    const float p3 = clamp01 (loadSlot (program.values[slot::disruptAmount]));
-    storeSlot (quantizedPanValue, 2.0f * p3 - 1.0f);
-    storeSlot (springPosition, p3);
+    const float pan = ParameterValues::clamp01 (values.programValue (slot::disruptAmount));
+    storeSlot (quantizedPanValue, 2.0f * pan - 1.0f);
+    storeSlot (springPosition, pan);
     programResetPending.store (true, std::memory_order_release);
 }
 
@@ -408,11 +341,11 @@ vst2::VstInt32 APlugin::getChunk (void** data, bool isPreset)
         return 0;
     ProgramRecord& image = chunkImages.of (which);
     for (int i = 0; i < kNumParams; ++i)
-        image.values[(size_t) i] = loadSlot (program.values[(size_t) i]);
+        image.values[(size_t) i] = values.programValue (i);
     // The name up to and including its terminator; the bytes after it keep
     // what they held.
-    const size_t length = strnlen (program.name, kProgramNameSize - 1);
-    std::memcpy (image.name, program.name, length);
+    const size_t length = strnlen (values.programName(), kProgramNameSize - 1);
+    std::memcpy (image.name, values.programName(), length);
     image.name[length] = 0;
     *data = &image;
     return (vst2::VstInt32) kChunkSize;
@@ -430,9 +363,7 @@ vst2::VstInt32 APlugin::setChunk (void* data, vst2::VstInt32 byteSize, bool isPr
         return 1;
     // The host's state wins over every preset load requested before it.
     dropRequestedLoads();
-    for (int i = 0; i < kNumParams; ++i)
-        storeSlot (program.values[(size_t) i], image.values[(size_t) i]);
-    std::memcpy (program.name, image.name, sizeof (program.name));
+    values.setProgramRecord (image);
     reselectProgram();
     return 1;
 }

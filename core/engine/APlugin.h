@@ -14,16 +14,18 @@
 #include "core/engine/HostClass.h"
 #include "core/engine/LazyModulator.h"
 #include "core/engine/MidiEventPool.h"
-#include "core/engine/ParameterTable.h"
-#include "core/engine/ParameterTexts.h"
-#include "core/engine/ProgramRecord.h"
-#include "core/engine/Slots.h"
+#include "core/engine/ParameterValues.h"
 #include "core/engine/StateChunk.h"
-#include "core/engine/TextCodec.h"
-#include "core/midi/SettingsMirror.h"
-#include "core/midi/SettingsStore.h"
+#include "core/midi/ControllerMap.h"
+#include "core/model/ParameterTable.h"
+#include "core/model/ParameterTexts.h"
+#include "core/model/ProgramRecord.h"
+#include "core/model/Slots.h"
+#include "core/model/TextCodec.h"
 #include "core/presets/PresetLibrary.h"
 #include "core/presets/ProgramPort.h"
+#include "core/settings/SettingsMirror.h"
+#include "core/settings/SettingsStore.h"
 #include "sys/Dialogs.h"
 #include "vst2/Effect.h"
 
@@ -47,20 +49,13 @@ constexpr vst2::VstInt32 kVendorVersion = 0x10000;
 constexpr vst2::VstInt32 kUniqueId = vst2::fourCC ("KlVr");
 } // namespace identity
 
-/// Where decodeText reads and encodeText writes.
-enum class TextPlace
-{
-    currentValues,
-    programRecord
-};
-
 class APlugin : public vst2::Effect, private ValueSource
 {
 public:
     /// Construction seams for tests and tools; the defaults are what a host gets.
     struct Options
     {
-        std::unique_ptr<sys::Dialogs> dialogs;   ///< null: the desktop's dialogs
+        std::unique_ptr<sys::Dialogs> dialogs;   ///< null: dialogs that never block (messages to standard error)
         std::filesystem::path configDir;         ///< empty: the user's settings folder
     };
 
@@ -115,7 +110,7 @@ public:
 
     // ---- MIDI learn ----
     /// The next controller (or pitch bend) that arrives is bound to `index`.
-    void latchToMidi (int index) noexcept;
+    void latchToMidi (int index) noexcept { controllers.latchToMidi (index); }
 
     // ---- editor attachment ----
     /// The editor object registers itself once; the flags follow its window.
@@ -124,13 +119,13 @@ public:
     void setEditorReady (bool on) noexcept { storeRelaxed (editorReady, on); }
 
     // ---- state for the other parts of the core ----
-    bool isModified() const noexcept { return loadRelaxed (modified); }
+    bool isModified() const noexcept { return values.isModified(); }
     const HostClass& hostClass() const noexcept { return host; }
     float defaultValue (int index) const noexcept { return descriptorOf (index).defaultValue; }
     int stepCount (int index) const noexcept { return descriptorOf (index).stepCount; }
     /// A copy of the program record, read slot by slot.
-    ProgramRecord programSnapshot() const;
-    float programValue (int index) const noexcept;
+    ProgramRecord programSnapshot() const { return values.programSnapshot(); }
+    float programValue (int index) const noexcept { return values.programValue (index); }
     sys::Dialogs& dialogs() noexcept { return *dialogService; }
     SettingsStore& settingsStore() noexcept { return settings; }
     const SettingsMirror& settingsMirror() const noexcept { return *mirror; }
@@ -160,7 +155,6 @@ private:
     /// Not empty and not the "no preset" sentinel.
     static bool isPresetName (const std::string& name) noexcept;
     float valueOf (int index) const noexcept override;
-    void applySlot (int index, float v) noexcept;
     void readMidiChannel() noexcept;
     void resetAudioStateToProgram() noexcept;
     /// Selects program 0 again: applies the program record to every slot and
@@ -226,17 +220,11 @@ private:
     // ---- MIDI intake (APluginMidi.cpp) ----
     void serviceMidiEvent (const vst2::VstMidiEvent& e) noexcept;
     void controllerEvent (int number, int value) noexcept;
-    void mapController (int cc, float x) noexcept;
+    /// A controller value of map entry `entry` (0..127, 128 pitch bend).
+    void mapController (int entry, float x) noexcept;
 
-    // Value arrays (slots 0..255).
-    std::array<float, kNumParams> current {};
-    ProgramRecord program {};
-    std::array<float, kNumParams> editCopy {};
-    std::array<float, kNumParams> lastValues {};
-    std::array<float, kNumParams> reference {};
-    std::array<float, kNumParams> pickupReference {};
-    std::array<std::atomic<bool>, kNumParams> latched {};
-    std::atomic<bool> modified { false };
+    // The value arrays and their rules.
+    ParameterValues values;
     std::atomic<bool> loadingGuard { false };
 
     HostClass host;
@@ -244,7 +232,7 @@ private:
     SettingsStore settings;
     StartupSettings startup;
     std::unique_ptr<SettingsMirror> mirror;
-    std::array<std::atomic<int32_t>, 129> controllerMap {};
+    ControllerMap controllers;
     std::atomic<int32_t> midiChannelFilter { -1 };
     std::minstd_rand random;
 
@@ -310,8 +298,6 @@ private:
     std::array<bool, 128> heldNotes {};
     int32_t lastControllerNumber = -1;
     int32_t lastControllerValue = -1;
-    std::atomic<bool> midiLearnArmed { false };
-    std::atomic<int32_t> midiLearnTarget { 0 };
     std::atomic<bool> pendingBankChange { false };
     std::atomic<int32_t> pendingBankFolder { 0 };
 

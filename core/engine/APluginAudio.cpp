@@ -44,6 +44,15 @@ private:
 float clamp (float x, float lo, float hi) noexcept { return x < lo ? lo : (x > hi ? hi : x); }
 float clamp01 (float x) noexcept { return clamp (x, 0.0f, 1.0f); }
 
+/// The pan position of the centre, and the window around it in which the
+/// instant spring stays put.
+constexpr float kCentre = 0.5f;
+constexpr float kInstantCentreLow = 0.49f;
+constexpr float kInstantCentreHigh = 0.51f;
+constexpr float kInstantCentreSide = 0.501f;
+/// A spring whose target is nearer than this does not start.
+constexpr float kSpringArrived = 0.001f;
+
 /// ±0.999; a NaN becomes −0.999.
 float clipOutput (float x) noexcept
 {
@@ -90,15 +99,15 @@ void APlugin::applyPendingProgramReset() noexcept
     // After a program switch the audio state follows the new values without
     // glide (the pan slider's value and the spring position were set by
     // setProgram already).
-    const float p3 = clamp01 (loadSlot (current[slot::disruptAmount]));
-    smoothedVolume = loadSlot (current[slot::volume]);
-    leftGain = clamp01 (2.0f - 2.0f * p3);
-    rightGain = clamp01 (2.0f * p3);
-    smoothedLazyPhase = loadSlot (current[slot::lazyPhase]);
-    smoothedDopplerAmount = loadSlot (current[slot::dopplerAmount]);
+    const float pan = clamp01 (values.current (slot::disruptAmount));
+    smoothedVolume = values.current (slot::volume);
+    leftGain = clamp01 (2.0f - 2.0f * pan);
+    rightGain = clamp01 (2.0f * pan);
+    smoothedLazyPhase = values.current (slot::lazyPhase);
+    smoothedDopplerAmount = values.current (slot::dopplerAmount);
     cachedLazyMode = stepIndex (slot::lazyMode);
     lazy.setPhaseOffset (0.0f);
-    rateSpeed = loadSlot (current[slot::lazySpeed]);
+    rateSpeed = values.current (slot::lazySpeed);
     rateSync = isOn (slot::lazyTempoSync);
     rateTempo = loadSlot (tempoBpm);
     lazy.setRate (rateSpeed, rateSync, rateTempo, 1.0f);
@@ -192,13 +201,13 @@ void APlugin::refreshControlCaches() noexcept
     quantizationDivisor = kQuantizationDivisors[(size_t) cachedQuantization];
 
     const int springTime = stepIndex (slot::springTime);
-    const bool springWasOff = cachedSpringTime == 0;
+    const bool springWasOff = cachedSpringTime == springStep::off;
     cachedSpringTime = springTime;
-    if (springWasOff && springTime != 0)
+    if (springWasOff && springTime != springStep::off)
         startSpring();
 
     const int rest = stepIndex (slot::restPosition);
-    if (rest != cachedRestPosition && cachedSpringTime != 0)
+    if (rest != cachedRestPosition && cachedSpringTime != springStep::off)
         startSpring();
     cachedRestPosition = rest;
 
@@ -217,10 +226,10 @@ void APlugin::refreshControlCaches() noexcept
 
 float APlugin::lazyPosition (float left, float right) noexcept
 {
-    smoothedLazyPhase = audio::kParamSmoothA * smoothedLazyPhase + audio::kParamSmoothB * loadSlot (current[slot::lazyPhase]);
+    smoothedLazyPhase = audio::kParamSmoothA * smoothedLazyPhase + audio::kParamSmoothB * values.current (slot::lazyPhase);
     lazy.setPhaseOffset (smoothedLazyPhase);
 
-    const float speed = loadSlot (current[slot::lazySpeed]);
+    const float speed = values.current (slot::lazySpeed);
     const float tempo = loadSlot (tempoBpm);
     if (speed != rateSpeed || cachedTempoSync != rateSync || tempo != rateTempo)
     {
@@ -243,9 +252,9 @@ float APlugin::springStep (float left, float right) noexcept
     const float from = loadSlot (springPosition);
     float pos = from + loadSlot (springRate);
     // Towards the centre the glide ends where it crosses it.
-    if (cachedRestPosition == 1 && ((pos >= 0.5f && from < 0.5f) || (pos <= 0.5f && from > 0.5f)))
+    if (cachedRestPosition == restStep::centre && ((pos >= kCentre && from < kCentre) || (pos <= kCentre && from > kCentre)))
     {
-        pos = 0.5f;
+        pos = kCentre;
         stopSpring();
     }
     pos = clamp (pos, left, right);
@@ -256,8 +265,8 @@ float APlugin::springStep (float left, float right) noexcept
 float APlugin::panPosition() noexcept
 {
     // The limits come from the program record: L ≤ 0.5 ≤ R.
-    const float left = 0.5f * loadSlot (program.values[slot::disruptLeft]);
-    const float right = 0.5f * loadSlot (program.values[slot::disruptRight]) + 0.5f;
+    const float left = 0.5f * values.programValue (slot::disruptLeft);
+    const float right = 0.5f * values.programValue (slot::disruptRight) + 0.5f;
 
     float pos;
     if (cachedLazyOn || loadRelaxed (springActive))
@@ -265,25 +274,19 @@ float APlugin::panPosition() noexcept
         pos = cachedLazyOn ? lazyPosition (left, right) : springStep (left, right);
         // The moving position goes straight into the value arrays: no
         // automation, no modified flag.
-        storeSlot (current[slot::disruptAmount], pos);
-        storeSlot (program.values[slot::disruptAmount], pos);
-        storeSlot (editCopy[slot::disruptAmount], pos);
+        values.storeMoving (slot::disruptAmount, pos);
     }
     else
-        pos = loadSlot (current[slot::disruptAmount]);
+        pos = values.current (slot::disruptAmount);
 
     if (pos < left || pos > right)
-    {
-        const float limit = pos < left ? left : right;
-        storeSlot (current[slot::disruptAmount], limit);
-        storeSlot (program.values[slot::disruptAmount], limit);
-    }
-    return clamp01 (loadSlot (current[slot::disruptAmount]));
+        values.storeLimited (slot::disruptAmount, pos < left ? left : right);
+    return clamp01 (values.current (slot::disruptAmount));
 }
 
 float APlugin::volumeGain() noexcept
 {
-    smoothedVolume = audio::kParamSmoothA * smoothedVolume + audio::kParamSmoothB * loadSlot (current[slot::volume]);
+    smoothedVolume = audio::kParamSmoothA * smoothedVolume + audio::kParamSmoothB * values.current (slot::volume);
     const float u = clamp01 (smoothedVolume);
     if (u != gainVolume)
     {
@@ -321,7 +324,7 @@ void APlugin::processReplacing (float** inputs, float** outputs, vst2::VstInt32 
             refreshModeCaches();
 
         // The pan slider's display value: the pan on −1..1, quantized.
-        float q = clamp (2.0f * loadSlot (current[slot::disruptAmount]) - 1.0f, -1.0f, 1.0f);
+        float q = clamp (2.0f * values.current (slot::disruptAmount) - 1.0f, -1.0f, 1.0f);
         if (cachedQuantization != 0)
         {
             const float w = (float) quantizationDivisor;
@@ -334,16 +337,16 @@ void APlugin::processReplacing (float** inputs, float** outputs, vst2::VstInt32 
 
         const float pan = panPosition();
         if ((n & audio::kModeCacheMask) == 0 && editorVisible())
-            editorLink->setParameter (slot::disruptAmount, loadSlot (current[slot::disruptAmount]));
+            editorLink->setParameter (slot::disruptAmount, values.current (slot::disruptAmount));
 
         // Doppler: the delay grows with the distance from the centre, the
         // level falls with it.
         float dL = inL, dR = inR, distanceGain = 1.0f;
         if (isOn (slot::dopplerOn))
         {
-            const float d = clamp01 (2.0f * std::fabs (pan - 0.5f));
+            const float d = clamp01 (2.0f * std::fabs (pan - kCentre));
             smoothedDopplerAmount = audio::kParamSmoothA * smoothedDopplerAmount
-                                    + audio::kParamSmoothB * loadSlot (current[slot::dopplerAmount]);
+                                    + audio::kParamSmoothB * values.current (slot::dopplerAmount);
             float delay = std::sqrt (d * d + 1.0f) * audio::kDopplerSeconds * smoothedDopplerAmount * audioRate;
             if (! (delay >= audio::kDopplerMinDelay))
                 delay = audio::kDopplerMinDelay;
@@ -353,8 +356,9 @@ void APlugin::processReplacing (float** inputs, float** outputs, vst2::VstInt32 
                 doppler.setDelay (delay, delay);
             }
             doppler.process (inL, inR, dL, dR);
-            const float p19 = loadSlot (current[slot::dopplerVolume]);
-            distanceGain = clamp01 ((1.0f - d) * p19 + (1.0f - p19));
+            // The level falls with the distance by the "Doppler Volume Amount".
+            const float decline = values.current (slot::dopplerVolume);
+            distanceGain = clamp01 ((1.0f - d) * decline + (1.0f - decline));
         }
 
         const float gain = volumeGain();
@@ -414,30 +418,30 @@ void APlugin::process (float**, float** outputs, vst2::VstInt32 sampleFrames)
 
 void APlugin::startSpring() noexcept
 {
-    const int s = stepIndex (slot::springTime);
-    const int t = stepIndex (slot::restPosition);
-    const float target = kRestPositionTargets[(size_t) t];
-    const float p3 = valueOf (slot::disruptAmount);
-    if (s == 0 || std::fabs (p3 - target) < 0.001f)
+    const int time = stepIndex (slot::springTime);
+    const int rest = stepIndex (slot::restPosition);
+    const float target = kRestPositionTargets[(size_t) rest];
+    const float from = valueOf (slot::disruptAmount);
+    if (time == springStep::off || std::fabs (from - target) < kSpringArrived)
     {
         storeSlot (springRate, 0.0f);
         storeRelaxed (springActive, false);
         return;
     }
     float rate;
-    if (s >= 2)
+    if (time >= springStep::firstTimed)
         // A linear glide over the spring time, stopped by the limits (Left,
         // Right) or at the centre.
-        rate = (target - p3) / (loadSlot (wholeNoteSamples) * (float) kSpringTimeFractions[(size_t) s]);
-    else if (t == 0)
+        rate = (target - from) / (loadSlot (wholeNoteSamples) * (float) kSpringTimeFractions[(size_t) time]);
+    else if (rest == restStep::left)
         rate = -1.0f; // "Instant": one sample later the position is at the limit or the centre
-    else if (t == 2)
+    else if (rest == restStep::right)
         rate = 1.0f;
-    else if (p3 > 0.49f && p3 < 0.51f)
+    else if (from > kInstantCentreLow && from < kInstantCentreHigh)
         rate = 0.0f;
     else
-        rate = p3 < 0.501f ? 1.0f : -1.0f;
-    storeSlot (springPosition, p3);
+        rate = from < kInstantCentreSide ? 1.0f : -1.0f;
+    storeSlot (springPosition, from);
     storeSlot (springRate, rate);
     springActive.store (true, std::memory_order_release);
 }

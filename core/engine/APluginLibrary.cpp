@@ -22,7 +22,6 @@
 
 #include "core/engine/APlugin.h"
 
-#include <cstring>
 #include <pthread.h>
 
 namespace kelvor
@@ -42,9 +41,7 @@ void APlugin::serviceDeferredLoads() noexcept
     const ProgramRecord* staged = library->takeStaged();
     if (staged == nullptr)
         return;
-    for (int i = 0; i < kNumParams; ++i)
-        storeSlot (program.values[(size_t) i], staged->values[(size_t) i]);
-    std::memcpy (program.name, staged->name, sizeof (program.name));
+    values.setProgramRecord (*staged);
     reselectProgram();
     library->stagedApplied();
 }
@@ -96,46 +93,22 @@ void APlugin::LibraryPort::setProgramRecord (const ProgramRecord& record)
 {
     // The user's latest load wins over every load requested before it.
     engine.dropRequestedLoads();
-    for (int i = 0; i < kNumParams; ++i)
-        storeSlot (engine.program.values[(size_t) i], record.values[(size_t) i]);
-    std::memcpy (engine.program.name, record.name, sizeof (engine.program.name));
+    engine.values.setProgramRecord (record);
 }
 
 void APlugin::LibraryPort::selectProgram() { engine.reselectProgram(); }
 
-void APlugin::LibraryPort::programSaved()
-{
-    for (size_t i = 0; i < (size_t) kNumParams; ++i)
-    {
-        const float v = loadSlot (engine.program.values[i]);
-        storeSlot (engine.current[i], v);
-        storeSlot (engine.reference[i], v);
-    }
-    storeRelaxed (engine.modified, false);
-}
+void APlugin::LibraryPort::programSaved() { engine.values.programSaved(); }
 
 void APlugin::LibraryPort::clearParameters (const ProgramRecord& defaults, int count)
 {
-    for (size_t i = 0; i < (size_t) count && i < (size_t) kNumParams; ++i)
-    {
-        const float v = defaults.values[i];
-        storeSlot (engine.editCopy[i], v);
-        storeSlot (engine.current[i], v);
-        storeSlot (engine.program.values[i], v);
-    }
-    storeRelaxed (engine.modified, true);
+    engine.values.clear (defaults, count);
     engine.requestEditorRefresh();
 }
 
 void APlugin::LibraryPort::revertToOriginal()
 {
-    for (size_t i = 0; i < (size_t) kNumParams; ++i)
-    {
-        const float v = loadSlot (engine.reference[i]);
-        storeSlot (engine.current[i], v);
-        storeSlot (engine.program.values[i], v);
-    }
-    storeRelaxed (engine.modified, false);
+    engine.values.revertToOriginal();
     engine.requestEditorRefresh();
 }
 
@@ -143,28 +116,16 @@ void APlugin::LibraryPort::revertToEdited()
 {
     // The edit copy becomes the program and every value goes through the
     // engine again; the reference copy stays, so "original" still reverts.
-    for (size_t i = 0; i < (size_t) kNumParams; ++i)
-        storeSlot (engine.program.values[i], loadSlot (engine.editCopy[i]));
+    engine.values.editCopyToProgram();
     for (int i = 0; i < kNumParams; ++i)
-        engine.setParameter (i, loadSlot (engine.program.values[(size_t) i]));
+        engine.setParameter (i, engine.values.programValue (i));
     engine.callHost (vst2::audioMasterUpdateDisplay);
-    storeRelaxed (engine.modified, true);
+    engine.values.setModified (true);
     engine.requestEditorRefresh();
 }
 
 void APlugin::LibraryPort::setProgramNames (const std::string& folder, const std::string& preset)
 {
-    engine.program.setName (preset);
-    for (TextPlace place : { TextPlace::programRecord, TextPlace::currentValues })
-    {
-        engine.encodeText (folder, kFolderNameFirstSlot, kFolderNameSlots, place);
-        engine.encodeText (preset, kPresetNameFirstSlot, kPresetNameSlots, place);
-    }
-    float slots[kNumParams];
-    kelvor::encodeText (folder, slots, kFolderNameFirstSlot, kFolderNameSlots);
-    kelvor::encodeText (preset, slots, kPresetNameFirstSlot, kPresetNameSlots);
-    for (int i = kPresetNameFirstSlot; i < kFolderNameFirstSlot + kFolderNameSlots; ++i)
-        if (i < kPresetNameFirstSlot + kPresetNameSlots || i >= kFolderNameFirstSlot)
-            storeSlot (engine.editCopy[(size_t) i], slots[i]);
+    engine.values.setProgramNames (folder, preset);
 }
 } // namespace kelvor

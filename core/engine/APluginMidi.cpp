@@ -13,35 +13,26 @@
 
 #include "core/engine/LazyTables.h"
 
-#include <cmath>
 
 namespace kelvor
 {
 namespace
 {
-constexpr int kPitchBendSlot = 128; // the controller map's entry for pitch bend
-constexpr int kBankSelectLsb = 32;
 constexpr int kPitchBendCentre = 64;
 constexpr float kControllerScale = 0.007874016f; // 1/127: value 127 gives exactly 1
-constexpr float kCaptureWindow = 0.01f;
 
-// Channel-mode messages (all sound off, reset all controllers, all notes
-// off): never mapped, never a bank select.
-bool isChannelModeMessage (int number) noexcept { return number == 120 || number == 121 || number == 123; }
+// Status bytes (high nibble) of the channel messages the engine reads.
+constexpr int kNoteOff = 0x80;
+constexpr int kNoteOn = 0x90;
+constexpr int kControlChange = 0xB0;
+constexpr int kProgramChange = 0xC0;
+constexpr int kPitchBend = 0xE0;
 } // namespace
 
 vst2::VstInt32 APlugin::processEvents (vst2::VstEvents* events)
 {
     midiPool.add (events);
     return 1;
-}
-
-void APlugin::latchToMidi (int index) noexcept
-{
-    if (index < 0 || index >= kNumParams)
-        return;
-    storeRelaxed (midiLearnTarget, (int32_t) index);
-    storeRelaxed (midiLearnArmed, true);
 }
 
 void APlugin::serviceMidiEvent (const vst2::VstMidiEvent& e) noexcept
@@ -56,7 +47,7 @@ void APlugin::serviceMidiEvent (const vst2::VstMidiEvent& e) noexcept
 
     switch (status & 0xF0)
     {
-        case 0x90:
+        case kNoteOn:
             if (v > 0)
             {
                 heldNotes[(size_t) n] = true;
@@ -65,7 +56,7 @@ void APlugin::serviceMidiEvent (const vst2::VstMidiEvent& e) noexcept
                 break;
             }
             [[fallthrough]]; // note on with velocity 0 is a note off
-        case 0x80:
+        case kNoteOff:
         {
             heldNotes[(size_t) n] = false;
             bool anyHeld = false;
@@ -75,18 +66,18 @@ void APlugin::serviceMidiEvent (const vst2::VstMidiEvent& e) noexcept
                 lazy.stop();
             break;
         }
-        case 0xE0:
+        case kPitchBend:
             if (cachedLazyTrigger == trigger::pitchBend)
                 lazy.triggerValue (v - kPitchBendCentre, cachedLazyMode);
-            lastControllerNumber = kPitchBendSlot;
+            lastControllerNumber = controller::kPitchBend;
             // 14 bits, LSB first: 0 … 0.99993896.
-            mapController (kPitchBendSlot, ((float) n / 128.0f + (float) v) / 128.0f);
+            mapController (controller::kPitchBend, ((float) n / 128.0f + (float) v) / 128.0f);
             break;
-        case 0xC0:
+        case kProgramChange:
             if (mirror->midiPreset())
                 requestProgramChange (n);
             break;
-        case 0xB0: controllerEvent (n, v); break;
+        case kControlChange: controllerEvent (n, v); break;
         default: break;
     }
 }
@@ -96,12 +87,12 @@ void APlugin::controllerEvent (int number, int value) noexcept
     lastControllerNumber = number;
     lastControllerValue = value;
 
-    if (! isChannelModeMessage (number))
+    if (! controller::isChannelModeMessage (number))
     {
         // Bank select: every controller 32 asks for the folder of its value,
         // so the usual controller 0 + 32 pair works whatever came before it
         // (selecting the current folder again changes nothing).
-        if (number == kBankSelectLsb && mirror->midiBank())
+        if (number == controller::kBankSelectLsb && mirror->midiBank())
         {
             storeRelaxed (pendingBankFolder, (int32_t) value);
             storeRelaxed (pendingBankChange, true);
@@ -114,35 +105,13 @@ void APlugin::controllerEvent (int number, int value) noexcept
         lazy.triggerValue (value, cachedLazyMode);
 }
 
-void APlugin::mapController (int cc, float x) noexcept
+void APlugin::mapController (int entry, float x) noexcept
 {
-    if (loadRelaxed (midiLearnArmed))
-    {
-        // Learn: this controller now drives the target; it picks up from the
-        // target's present value. The settings file is written by the
-        // mirror's worker, not here.
-        const int32_t target = loadRelaxed (midiLearnTarget);
-        if (cc >= 0 && cc <= kPitchBendSlot && target >= 0 && target < kNumParams)
-        {
-            storeRelaxed (controllerMap[(size_t) cc], target);
-            storeSlot (pickupReference[(size_t) target], valueOf (target));
-            storeRelaxed (latched[(size_t) target], false);
-            mirror->requestMapWrite (cc, target);
-        }
-        storeRelaxed (midiLearnArmed, false);
-    }
-
-    const int32_t p = loadRelaxed (controllerMap[(size_t) cc]);
-    if (p <= 0 || p >= kNumParams)
-        return;
-    if (mirror->midiCapture() && ! loadRelaxed (latched[(size_t) p]))
-    {
-        // Capture: the controller takes over only once it has come close to
-        // the parameter's value.
-        if (std::fabs (x - loadSlot (pickupReference[(size_t) p])) >= kCaptureWindow)
-            return;
-        storeRelaxed (latched[(size_t) p], true);
-    }
-    setParameter (p, x);
+    const ControllerMap::Result r = controllers.controllerValue (entry, x, mirror->midiCapture(), *this);
+    // A learned binding is written to the settings by the mirror's worker, not here.
+    if (r.learnedEntry >= 0)
+        mirror->requestMapWrite (r.learnedEntry, r.learnedSlot);
+    if (r.slot > 0)
+        setParameter (r.slot, r.value);
 }
 } // namespace kelvor

@@ -6,7 +6,7 @@
 // the fixed trigger steps) belong to the parameter model in ParameterTable.h;
 // these tables follow its order.
 
-#include "core/engine/ParameterTable.h"
+#include "core/model/ParameterTable.h"
 
 #include <array>
 

@@ -9,7 +9,7 @@
 // record and a chunk image; APlugin::getChunk/setChunk apply them.
 
 #include "core/engine/HostClass.h"
-#include "core/engine/ProgramRecord.h"
+#include "core/model/ProgramRecord.h"
 
 #include <cstddef>
 

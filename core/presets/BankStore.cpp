@@ -1,11 +1,11 @@
 #include "core/presets/BankStore.h"
 
-#include "core/engine/ParameterTable.h"
-#include "core/engine/TextCodec.h"
-#include "core/presets/AtomicFile.h"
+#include "core/model/ParameterTable.h"
+#include "core/model/TextCodec.h"
 #include "core/presets/PathSafety.h"
 #include "core/presets/StarList.h"
 #include "sys/Dialogs.h"
+#include "sys/Files.h"
 
 #include <algorithm>
 #include <chrono>
@@ -36,20 +36,12 @@ std::string withSlash (std::string path)
 /// now (in another instance); older ones are leftovers of a killed write.
 constexpr auto kLeftoverAge = std::chrono::minutes (10);
 
-bool isPresetOrBackupFile (std::string_view target)
+/// Removes `entry` when it is a temporary file of our atomic writes old
+/// enough to be a leftover.
+void removeIfLeftover (const fs::directory_entry& entry)
 {
-    return target.ends_with (library::kPresetExtension) || target.ends_with (library::kBackupExtension);
-}
-
-bool isStarListFile (std::string_view target) { return target == library::kStarFileName; }
-
-/// Removes `entry` when it is a temporary file of our atomic writes, made for
-/// a target `ours` accepts, and old enough to be a leftover.
-void removeIfLeftover (const fs::directory_entry& entry, bool (*ours) (std::string_view))
-{
-    const std::string target = files::temporaryTarget (entry.path().filename().string());
     std::error_code ec;
-    if (target.empty() || ! ours (target) || ! entry.is_regular_file (ec))
+    if (! sys::files::isTemporaryName (entry.path().filename().string()) || ! entry.is_regular_file (ec))
         return;
     const auto written = entry.last_write_time (ec);
     if (! ec && fs::file_time_type::clock::now() - written > kLeftoverAge)
@@ -240,7 +232,7 @@ bool BankStore::scanAll()
         std::string name = it->path().filename().string();
         std::error_code typeError;
         if (! it->is_directory (typeError))
-            removeIfLeftover (*it, isStarListFile);
+            removeIfLeftover (*it);
         else if (library::isListedFolderName (name))
             names.push_back (std::move (name));
     }
@@ -289,7 +281,7 @@ void BankStore::scanFolderFiles (FolderEntry& entry)
             std::error_code typeError;
             if (! file.ends_with (library::kPresetExtension))
             {
-                removeIfLeftover (*it, isPresetOrBackupFile);
+                removeIfLeftover (*it);
                 continue;
             }
             if (it->is_directory (typeError))

@@ -25,7 +25,7 @@
 //
 // Not thread-safe: the owner (PresetLibrary) serialises all access.
 
-#include "core/engine/ProgramRecord.h"
+#include "core/model/ProgramRecord.h"
 #include "core/presets/LibraryNames.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/ProgramPort.h"

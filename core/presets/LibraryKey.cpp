@@ -1,6 +1,6 @@
 #include "core/presets/LibraryKey.h"
 
-#include "core/presets/AtomicFile.h"
+#include "sys/Files.h"
 #include "core/presets/LibraryNames.h"
 #include "core/presets/PathSafety.h"
 #include "core/presets/PresetFile.h"
@@ -19,7 +19,7 @@ std::optional<std::string> matchEntry (const std::string& dir, const std::string
 {
     std::error_code ec;
     const fs::path exact = fs::path (dir) / name;
-    if (wantDirectory ? fs::is_directory (exact, ec) : files::isRegularFile (exact))
+    if (wantDirectory ? fs::is_directory (exact, ec) : sys::files::isRegularFile (exact))
         return name;
     for (fs::directory_iterator it (dir, ec), end; ! ec && it != end; it.increment (ec))
     {

@@ -1,6 +1,6 @@
 #include "core/presets/PresetCommands.h"
 
-#include "core/presets/AtomicFile.h"
+#include "sys/Files.h"
 #include "core/presets/PathSafety.h"
 #include "sys/Dialogs.h"
 
@@ -200,7 +200,7 @@ void PresetCommands::renamePreset()
     // A change of letter case only, when no other file has the new name
     // ("Bass" and "bass" can be two presets): no question needed.
     const std::string newFile = store.presetPath (folder, *name);
-    const bool otherFile = files::isRegularFile (newFile) && ! sameFile (newFile, oldFile);
+    const bool otherFile = sys::files::isRegularFile (newFile) && ! sameFile (newFile, oldFile);
     if (library::sameNameIgnoringCase (*name, old) && ! otherFile)
     {
         // The new file is written before the old one is put aside, so a
@@ -390,7 +390,7 @@ void PresetCommands::pastePresets()
         }
         std::string name = pair.preset;
         const int destinationIndex = store.folderIndex (destination);
-        if (files::isRegularFile (store.presetPath (destination, name)) || store.presetIndex (destinationIndex, name) >= 0)
+        if (sys::files::isRegularFile (store.presetPath (destination, name)) || store.presetIndex (destinationIndex, name) >= 0)
             name += kPasteSuffix;
         if (! writePreset (destination, name, store.scratch(), true, false))
         {
@@ -412,7 +412,7 @@ void PresetCommands::pastePresets()
     store.rescan (clip.pairs.front().folder, false);
     store.rescan (destination, target->scanAll);
     store.starPresets (movedStars);
-    if (stopped || ! firstWritten || files::isRegularFile (store.currentPresetPath()))
+    if (stopped || ! firstWritten || sys::files::isRegularFile (store.currentPresetPath()))
         return;
     ProgramRecord loaded;
     if (readPreset (destination, *firstWritten, loaded, true))

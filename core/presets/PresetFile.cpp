@@ -1,7 +1,7 @@
 #include "core/presets/PresetFile.h"
 
-#include "core/engine/TextCodec.h"
-#include "core/presets/AtomicFile.h"
+#include "core/model/TextCodec.h"
+#include "sys/Files.h"
 #include "core/presets/LibraryNames.h"
 #include "core/presets/PathSafety.h"
 #include "sys/Dialogs.h"
@@ -147,7 +147,7 @@ bool PresetFiles::write (std::string_view folder, std::string_view preset, const
         return false;
     ProgramRecord named = source;
     storeRecordNames (named, folder, preset);
-    if (! files::writeAtomically (path, encodePresetFile (named, preset)))
+    if (! sys::files::writeAtomically (path, encodePresetFile (named, preset)))
     {
         if (reportProblems)
             dialogs.messageBox ("Problem saving file " + folderPreset (folder, preset), sys::Buttons::ok);
@@ -171,7 +171,7 @@ bool PresetFiles::read (const std::string& path, std::string_view folder, std::s
 {
     if (! library::isValidName (folder) || ! library::isValidName (preset))
         return false;
-    const auto image = path.empty() ? std::nullopt : files::readPrefix (path, kFileSize);
+    const auto image = path.empty() ? std::nullopt : sys::files::readPrefix (path, kFileSize);
     if (! image || image->size() < kFileSize)
     {
         if (reportProblems)
@@ -194,13 +194,13 @@ void PresetFiles::backup (const std::string& file, const std::string& backupFile
 {
     if (file.empty() || backupFile.empty())
         return;
-    if (const auto bytes = files::readWhole (file, kMaxBackupSize))
-        files::writeAtomically (backupFile, *bytes);
+    if (const auto bytes = sys::files::readWhole (file, kMaxBackupSize))
+        sys::files::writeAtomically (backupFile, *bytes);
 }
 
 void PresetFiles::softDeletePreset (const std::string& file, const std::string& deletedFile)
 {
-    if (file.empty() || deletedFile.empty() || ! files::isRegularFile (file))
+    if (file.empty() || deletedFile.empty() || ! sys::files::isRegularFile (file))
         return;
     std::error_code ec;
     fs::rename (file, deletedFile, ec);

@@ -9,7 +9,7 @@
 //   16 plug-in id "KlVr"  20 plug-in version 1  24 value count 256
 //   28 program name, 28 bytes, zero-terminated   56 256 floats
 
-#include "core/engine/ProgramRecord.h"
+#include "core/model/ProgramRecord.h"
 
 #include <cstddef>
 #include <string>

@@ -28,10 +28,11 @@
 // load of an older generation is dropped wherever it is (still requested,
 // being read, or staged).
 
-#include "core/engine/ProgramRecord.h"
+#include "core/model/ProgramRecord.h"
 #include "core/presets/BankStore.h"
 #include "core/presets/FolderOpener.h"
 #include "core/presets/LibraryMessages.h"
+#include "sys/Process.h"
 #include "core/presets/PresetCommands.h"
 
 #include <atomic>
@@ -50,7 +51,7 @@ class PresetLibrary
 {
 public:
     /// Sets the store up (nothing is read yet) and starts the worker.
-    PresetLibrary (std::string bankFolder, sys::Dialogs& dialogs, ProgramPort& program, FolderOpener opener = openWithFileManager);
+    PresetLibrary (std::string bankFolder, sys::Dialogs& dialogs, ProgramPort& program, FolderOpener opener = sys::openWithDesktop);
     /// Stops and joins the worker.
     ~PresetLibrary();
     PresetLibrary (const PresetLibrary&) = delete;

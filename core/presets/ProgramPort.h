@@ -3,7 +3,7 @@
 // program record, program selection and the few value-array operations of the
 // preset commands. APlugin implements it; tests may use a small stand-in.
 
-#include "core/engine/ProgramRecord.h"
+#include "core/model/ProgramRecord.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "core/presets/StarList.h"
 
-#include "core/presets/AtomicFile.h"
+#include "sys/Files.h"
 
 namespace kelvor
 {
@@ -24,7 +24,7 @@ bool starLine (std::string_view line, const StarPreset& star)
 std::vector<std::string> readStarList (const std::string& path)
 {
     std::vector<std::string> lines;
-    const auto text = files::readWhole (path, kMaxStarListSize);
+    const auto text = sys::files::readWhole (path, kMaxStarListSize);
     if (! text)
         return lines;
     size_t start = 0;
@@ -65,6 +65,6 @@ bool writeStarList (const std::string& path, const std::vector<library::KeyParts
     std::string text;
     for (const auto& e : entries)
         text += library::makeKey (e.folder, e.preset) + "\r\n";
-    return files::writeAtomically (path, text);
+    return sys::files::writeAtomically (path, text);
 }
 } // namespace kelvor

@@ -6,7 +6,7 @@
 
 #include "Rigs.h"
 
-#include "core/midi/SettingsNames.h"
+#include "core/settings/SettingsNames.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 
 #include "TempDir.h"
 #include "core/engine/APlugin.h"
-#include "core/engine/ParameterTable.h"
+#include "core/model/ParameterTable.h"
 #include "host/Host.h"
 
 #include <memory>

@@ -1,7 +1,7 @@
 // The slot text codec and the typed-value conversion on their own.
 
-#include "core/engine/ParameterTexts.h"
-#include "core/engine/TextCodec.h"
+#include "core/model/ParameterTexts.h"
+#include "core/model/TextCodec.h"
 
 #include <gtest/gtest.h>
 

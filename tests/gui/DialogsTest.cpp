@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "gui/DesktopDialogs.h"
 #include "gui/FileChooser.h"
 #include "gui/X11Dialogs.h"
 #include "gui/X11Input.h"
@@ -62,7 +63,7 @@ std::vector<std::string> lines (const std::filesystem::path& file)
 TEST (DesktopDialogs, WithoutADisplayNothingBlocks)
 {
     ScopedEnv noDisplay ("DISPLAY", nullptr);
-    auto dialogs = sys::makeDesktopDialogs();
+    auto dialogs = gui::makeDesktopDialogs();
     EXPECT_NE (dynamic_cast<sys::HeadlessDialogs*> (dialogs.get()), nullptr);
 
     X11Dialogs x11; // made while a display existed, used after it went away
@@ -113,7 +114,7 @@ TEST (FileChooser, CancelFallbackAndKdialog)
     writeFakeChooser (dir.path(), "zenity", "", 255); // zenity could not run: kdialog is asked
     EXPECT_EQ (runDesktopChooser (folder, chosen), ChooserOutcome::chosen);
 
-    const ProgramResult missing = runProgram ({ (dir / "nothing-here").string() });
+    const sys::ProgramResult missing = sys::runProgram ({ (dir / "nothing-here").string() });
     EXPECT_FALSE (missing.started);
 }
 

@@ -460,3 +460,106 @@ TEST (X11Dialogs, MessageBoxPreselectsTheSecondButton)
         EXPECT_EQ (answer.get(), c.expected);
     }
 }
+
+namespace
+{
+/// Binds key symbols to key codes the server's keyboard map leaves empty, so
+/// that XTest can type characters the default map lacks; restores the map
+/// when it goes away.
+class SpareKeys
+{
+public:
+    SpareKeys (Display* d, std::initializer_list<KeySym> syms) : dpy (d)
+    {
+        int minCode = 0, maxCode = 0, perCode = 0;
+        XDisplayKeycodes (dpy, &minCode, &maxCode);
+        KeySym* map = XGetKeyboardMapping (dpy, ::KeyCode (minCode), maxCode - minCode + 1, &perCode);
+        auto sym = syms.begin();
+        for (int code = maxCode; code >= minCode && sym != syms.end(); --code)
+        {
+            KeySym* row = map + (code - minCode) * perCode;
+            bool empty = true;
+            for (int i = 0; i < perCode; ++i) empty = empty && row[i] == NoSymbol;
+            if (! empty) continue;
+            KeySym one[1] = { *sym };
+            XChangeKeyboardMapping (dpy, code, 1, one, 1);
+            bound.push_back ({ *sym, ::KeyCode (code) });
+            ++sym;
+        }
+        XFree (map);
+        XSync (dpy, False);
+    }
+    ~SpareKeys()
+    {
+        for (const auto& b : bound)
+        {
+            KeySym none[1] = { NoSymbol };
+            XChangeKeyboardMapping (dpy, b.second, 1, none, 1);
+        }
+        XSync (dpy, False);
+    }
+    bool complete (size_t n) const { return bound.size() == n; }
+    void tap (KeySym sym)
+    {
+        for (const auto& b : bound)
+            if (b.first == sym)
+            {
+                XTestFakeKeyEvent (dpy, b.second, True, 0);
+                XTestFakeKeyEvent (dpy, b.second, False, 0);
+                XSync (dpy, False);
+            }
+    }
+
+private:
+    Display* dpy;
+    std::vector<std::pair<KeySym, ::KeyCode>> bound;
+};
+
+/// "a", é (Latin-1), Ą (a legacy Latin-2 symbol, no code point) and € (a Unicode key symbol).
+constexpr KeySym kUnicodeEuro = 0x10020AC;
+void typeMixedKeys (Driver& driver, SpareKeys& spare)
+{
+    driver.type ("a");
+    spare.tap (XK_eacute);
+    spare.tap (XK_Aogonek);
+    spare.tap (kUnicodeEuro);
+}
+} // namespace
+
+TEST (X11Keys, TheEditorWindowAndTheDialogsDecodeKeysAlike)
+{
+    REQUIRE_DISPLAY();
+    // The editor's window, open before the keyboard map changes (as when the
+    // user switches layouts): it follows the new map.
+    const ::Window parent = driver.makeParent (200, 100);
+    guitest::Recorder rec;
+    KeyFrame frame ({ 0, 0, 200, 100 }, &rec);
+    frame.setBackground (guitest::solid (200, 100, { 0, 0, 0, 255 }));
+    std::string error;
+    auto window = X11Window::create (frame, parent, &error);
+    ASSERT_TRUE (window) << error;
+    const ::Window child = window->windowId();
+    frame.setWindow (std::move (window));
+    auto idle = [&] { frame.idle(); };
+    ASSERT_TRUE (waitFor ([&] { return driver.viewable (child); }, 5000ms, idle));
+    driver.click (driver.rootOf (child, { 50, 50 })); // the click gives the frame the keyboard
+    SpareKeys spare (driver.dpy, { XK_eacute, XK_Aogonek, kUnicodeEuro });
+    ASSERT_TRUE (spare.complete (3)) << "the server's keyboard map has no spare key codes";
+    idle();
+    typeMixedKeys (driver, spare);
+    ASSERT_TRUE (waitFor ([&] { return frame.keys.size() >= 3; }, 5000ms, idle));
+    std::this_thread::sleep_for (50ms);
+    idle();
+    ASSERT_EQ (frame.keys.size(), 3u) << "a legacy symbol is not a code point: it types nothing";
+    EXPECT_EQ (frame.keys[0].character, 'a');
+    EXPECT_EQ (frame.keys[1].character, 0xE9);
+    EXPECT_EQ (frame.keys[2].character, 0x20AC);
+
+    // A dialog's text field gets the same characters.
+    X11Dialogs dialogs;
+    auto [answer, w] = startDialog (driver, [&] { return dialogs.textInput ("Rename Preset", "New name:", ""); });
+    ASSERT_NE (w, 0u);
+    typeMixedKeys (driver, spare);
+    driver.tap (XK_Return);
+    EXPECT_EQ (answer.get(), "a\xC3\xA9\xE2\x82\xAC");
+}

@@ -4,11 +4,12 @@
 
 #include "Files.h"
 #include "LibraryFixture.h"
-#include "core/engine/ParameterTable.h"
-#include "core/engine/TextCodec.h"
+#include "core/model/ParameterTable.h"
+#include "core/model/TextCodec.h"
 #include "core/presets/BankStore.h"
 #include "core/presets/PresetLibrary.h"
 #include "sys/Dialogs.h"
+#include "sys/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -342,19 +343,19 @@ TEST_F (BankStoreTest, StarsOfEarlierSessionsAreReadAtStartUp)
 TEST_F (BankStoreTest, ScanningRemovesOnlyOldLeftoversOfOurOwnWrites)
 {
     bank.addPreset ("Fff", "P");
+    auto temporary = [] (const std::string& target, const std::string& random) { return sys::files::temporaryPrefix (target) + random; };
     const struct
     {
         std::string file;
         bool old, removed;
     } files[] = {
-        { "Fff/.P.fxp.a1B2c3", true, true },   // a killed preset write
-        { "Fff/.P.bk1.Zz9900", true, true },   // a killed backup
-        { ".Star.txt.q1w2e3", true, true },    // a killed star-list write
-        { "Fff/.P.fxp.x1y2z3", false, false }, // may be a write running now
-        { "Fff/.P.fxp.a1B2c", true, false },   // not our pattern
+        { "Fff/" + temporary ("P.fxp", "a1B2c3"), true, true },   // a killed preset write
+        { "Fff/" + temporary ("P.bk1", "Zz9900"), true, true },   // a killed backup
+        { temporary ("Star.txt", "q1w2e3"), true, true },         // a killed star-list write
+        { "Fff/" + temporary ("P.fxp", "x1y2z3"), false, false }, // may be a write running now
+        { "Fff/.P.fxp.a1B2c3", true, false },                     // not our pattern
         { "Fff/.notes.backup", true, false },
         { "Fff/P.fxp.a1B2c3", true, false },
-        { ".Other.txt.a1B2c3", true, false },  // not a file of the library
     };
     for (const auto& f : files)
     {

@@ -3,8 +3,8 @@
 
 #include "Files.h"
 #include "TempDir.h"
-#include "core/engine/ParameterTable.h"
-#include "core/engine/ParameterTexts.h"
+#include "core/model/ParameterTable.h"
+#include "core/model/ParameterTexts.h"
 #include "core/presets/BankStore.h"
 #include "sys/Dialogs.h"
 #include "tools/factory/FactoryTable.h"

@@ -10,8 +10,8 @@
 
 #include "LibraryFixture.h"
 #include "core/engine/APlugin.h"
-#include "core/engine/TextCodec.h"
-#include "core/midi/SettingsNames.h"
+#include "core/model/TextCodec.h"
+#include "core/settings/SettingsNames.h"
 #include "sys/Dialogs.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "LibraryFixture.h"
 
-#include "core/engine/TextCodec.h"
+#include "core/model/TextCodec.h"
 #include "core/presets/LibraryNames.h"
 #include "core/presets/PresetFile.h"
 

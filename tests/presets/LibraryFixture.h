@@ -4,7 +4,7 @@
 // stand-in for the engine's program side.
 
 #include "TempDir.h"
-#include "core/engine/ProgramRecord.h"
+#include "core/model/ProgramRecord.h"
 #include "core/presets/ProgramPort.h"
 
 #include <array>

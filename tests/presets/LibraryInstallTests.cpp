@@ -3,8 +3,8 @@
 
 #include "LibraryFixture.h"
 #include "RunTool.h"
-#include "core/midi/SettingsNames.h"
-#include "core/midi/SettingsStore.h"
+#include "core/settings/SettingsNames.h"
+#include "core/settings/SettingsStore.h"
 #include "core/presets/LibraryKey.h"
 #include "render/SoundFile.h"
 

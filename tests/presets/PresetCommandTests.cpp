@@ -3,8 +3,8 @@
 
 #include "Files.h"
 #include "LibraryFixture.h"
-#include "core/engine/ParameterTable.h"
-#include "core/engine/TextCodec.h"
+#include "core/model/ParameterTable.h"
+#include "core/model/TextCodec.h"
 #include "core/presets/PresetCommands.h"
 #include "sys/Dialogs.h"
 
@@ -560,35 +560,5 @@ TEST_F (CommandTest, AFolderTextThatLeavesTheBankFolderIsNeverWritten)
     EXPECT_FALSE (fs::exists (bank.path() + "../../escape"));
     commands.deleteFolder(); // counts as the unsaved folder: protected
     EXPECT_TRUE (dialogs.shown().empty());
-}
-} // namespace
-
-namespace
-{
-TEST (FolderOpener, PassesTheFolderAsOneArgumentWithoutAShell)
-{
-    testsupport::TempDir dir;
-    const fs::path bin = dir / "bin", log = dir / "args.txt";
-    fs::create_directories (bin);
-    {
-        std::ofstream script (bin / "xdg-open");
-        script << "#!/bin/sh\nprintf '%s|%s' \"$#\" \"$1\" > '" << log.string() << ".tmp' && /bin/mv '" << log.string() << ".tmp' '"
-               << log.string() << "'\n";
-    }
-    fs::permissions (bin / "xdg-open", fs::perms::owner_all);
-    const std::string folder = (dir / "KELVOR Bank Folder; touch $(echo pwned)").string() + "/";
-
-    const char* oldPath = std::getenv ("PATH");
-    const std::string saved = oldPath != nullptr ? oldPath : "";
-    setenv ("PATH", bin.c_str(), 1);
-    const bool started = kelvor::openWithFileManager (folder);
-    setenv ("PATH", saved.c_str(), 1);
-    ASSERT_TRUE (started);
-
-    // The opener runs detached; give it time to write what it was given.
-    for (int i = 0; i < 2000 && ! fs::exists (log); ++i)
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-    EXPECT_EQ (readFile (log), "1|" + folder);
-    EXPECT_FALSE (fs::exists ("pwned"));
 }
 } // namespace

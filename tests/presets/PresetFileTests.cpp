@@ -3,8 +3,8 @@
 
 #include "Files.h"
 #include "LibraryFixture.h"
-#include "core/engine/TextCodec.h"
-#include "core/presets/AtomicFile.h"
+#include "core/model/TextCodec.h"
+#include "sys/Files.h"
 #include "core/presets/LibraryNames.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/StarList.h"

@@ -1,6 +1,6 @@
 // The audio thread's mirror of the settings.
 
-#include "core/midi/SettingsMirror.h"
+#include "core/settings/SettingsMirror.h"
 
 #include "TempDir.h"
 

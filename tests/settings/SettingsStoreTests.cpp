@@ -1,6 +1,6 @@
 // The settings store and its file backend.
 
-#include "core/midi/SettingsStore.h"
+#include "core/settings/SettingsStore.h"
 #include "sys/Paths.h"
 #include "sys/SettingsFile.h"
 

@@ -1,7 +1,7 @@
 #include "tools/factory/FactoryTable.h"
 
-#include "core/engine/ParameterTable.h"
-#include "core/engine/ParameterTexts.h"
+#include "core/model/ParameterTable.h"
+#include "core/model/ParameterTexts.h"
 #include "core/presets/BankStore.h"
 #include "core/presets/LibraryNames.h"
 #include "core/presets/PathSafety.h"

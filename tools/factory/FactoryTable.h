@@ -3,7 +3,7 @@
 // and how it becomes preset files. Shared by the build-time generator and its
 // tests.
 
-#include "core/engine/ProgramRecord.h"
+#include "core/model/ProgramRecord.h"
 
 #include <filesystem>
 #include <optional>

@@ -8,8 +8,8 @@
 // kelvor-setup --bank-folder
 // Prints the bank folder the settings name.
 
-#include "core/midi/SettingsNames.h"
-#include "core/midi/SettingsStore.h"
+#include "core/settings/SettingsNames.h"
+#include "core/settings/SettingsStore.h"
 #include "tools/kelvor-setup/LibraryInstall.h"
 
 #include <cstdio>

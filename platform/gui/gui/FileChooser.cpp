@@ -1,35 +1,9 @@
 #include "gui/FileChooser.h"
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdlib>
 #include <filesystem>
-#include <sstream>
-
-extern char** environ;
 
 namespace gui
 {
-std::string findProgram (const std::string& name)
-{
-    const char* path = std::getenv ("PATH");
-    if (path == nullptr || name.empty() || name.find ('/') != std::string::npos) return {};
-    std::istringstream dirs (path);
-    std::string dir;
-    while (std::getline (dirs, dir, ':'))
-    {
-        if (dir.empty()) continue; // an empty entry would mean the current folder: not searched
-        const std::string candidate = dir + "/" + name;
-        if (::access (candidate.c_str(), X_OK) == 0 && ! std::filesystem::is_directory (candidate))
-            return candidate;
-    }
-    return {};
-}
-
 std::vector<std::string> chooserArguments (const std::string& tool, const std::string& program, const ChooserRequest& r)
 {
     std::vector<std::string> a { program };
@@ -78,55 +52,13 @@ std::vector<std::string> chooserArguments (const std::string& tool, const std::s
     return a;
 }
 
-ProgramResult runProgram (const std::vector<std::string>& argv)
-{
-    ProgramResult result;
-    if (argv.empty()) return result;
-    int out[2];
-    if (::pipe2 (out, O_CLOEXEC) != 0) return result;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_addopen (&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2 (&actions, out[1], 1);
-    std::vector<char*> args;
-    for (const auto& s : argv) args.push_back (const_cast<char*> (s.c_str()));
-    args.push_back (nullptr);
-    pid_t pid = 0;
-    const int rc = posix_spawn (&pid, argv[0].c_str(), &actions, nullptr, args.data(), environ);
-    posix_spawn_file_actions_destroy (&actions);
-    ::close (out[1]);
-    if (rc != 0)
-    {
-        ::close (out[0]);
-        return result;
-    }
-    result.started = true;
-    char buffer[4096];
-    for (;;)
-    {
-        const ssize_t n = ::read (out[0], buffer, sizeof (buffer));
-        if (n > 0)
-        {
-            if (result.output.size() < 65536) result.output.append (buffer, std::size_t (n));
-            continue;
-        }
-        if (n < 0 && errno == EINTR) continue;
-        break;
-    }
-    ::close (out[0]);
-    int status = 0;
-    while (::waitpid (pid, &status, 0) < 0 && errno == EINTR) {}
-    result.exitCode = WIFEXITED (status) ? WEXITSTATUS (status) : -1;
-    return result;
-}
-
 ChooserOutcome runDesktopChooser (const ChooserRequest& request, std::string& path)
 {
     for (const char* tool : { "zenity", "kdialog" })
     {
-        const std::string program = findProgram (tool);
+        const std::string program = sys::findProgram (tool);
         if (program.empty()) continue;
-        const ProgramResult r = runProgram (chooserArguments (tool, program, request));
+        const sys::ProgramResult r = sys::runProgram (chooserArguments (tool, program, request));
         if (! r.started) continue;
         if (r.exitCode == 1) return ChooserOutcome::cancelled;
         if (r.exitCode != 0) continue; // it could not show itself: try the next way

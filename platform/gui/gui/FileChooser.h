@@ -4,6 +4,7 @@
 // shell, so no file name or title can become a command).
 
 #include "sys/Dialogs.h"
+#include "sys/Process.h"
 
 #include <string>
 #include <vector>
@@ -33,24 +34,10 @@ enum class ChooserOutcome
     unavailable ///< neither chooser is installed or could run
 };
 
-/// The full path of a program found in PATH, or empty.
-std::string findProgram (const std::string& name);
-
 /// The argument vector for a chooser program ("zenity" or "kdialog"),
 /// argv[0] being `programPath`.
 std::vector<std::string> chooserArguments (const std::string& tool, const std::string& programPath,
                                            const ChooserRequest& request);
-
-struct ProgramResult
-{
-    bool started = false;
-    int exitCode = -1;
-    std::string output; ///< standard output, at most 64 KB
-};
-
-/// Runs a program with these arguments and no shell, its standard input
-/// empty, and waits for it.
-ProgramResult runProgram (const std::vector<std::string>& argv);
 
 /// Asks zenity, else kdialog. `path` receives the chosen path.
 ChooserOutcome runDesktopChooser (const ChooserRequest& request, std::string& path);

@@ -128,14 +128,13 @@ public:
                 case Expose:
                     if (e.xexpose.count == 0) surface->showAll();
                     break;
+                case MappingNotify:
+                    // The keyboard layout changed: decode keys with the new one.
+                    XRefreshKeyboardMapping (&e.xmapping);
+                    break;
                 case KeyPress:
                 {
-                    char text[16] = {};
-                    KeySym sym = NoSymbol;
-                    const int n = XLookupString (&e.xkey, text, sizeof (text) - 1, &sym, nullptr);
-                    std::int32_t cp = n == 1 ? static_cast<unsigned char> (text[0]) : 0;
-                    if ((sym & 0xFF000000) == 0x01000000) cp = std::int32_t (sym & 0x00FFFFFF);
-                    result = h.key (x11::keyFromKeysym (sym, e.xkey.state, cp));
+                    result = h.key (x11::keyFromEvent (e));
                     repaint();
                     break;
                 }

@@ -1,6 +1,8 @@
 #include "gui/X11Input.h"
 
 #include <X11/X.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/keysym.h>
 
 namespace gui::x11
@@ -63,6 +65,20 @@ KeyCode keyFromKeysym (unsigned long keysym, unsigned int state, std::int32_t ch
     if (k.character >= 'A' && k.character <= 'Z' && (k.modifier & keymod::control))
         k.character += 'a' - 'A';
     return k;
+}
+
+KeyCode keyFromEvent (XEvent& keyPress)
+{
+    XKeyEvent& event = keyPress.xkey;
+    char text[16] = {};
+    KeySym sym = NoSymbol;
+    const int n = XLookupString (&event, text, sizeof (text) - 1, &sym, nullptr);
+    // XLookupString yields Latin-1 text: one byte is the code point itself.
+    // Legacy symbols of other character sets (0x100..0x1FFF) are not code
+    // points and type nothing rather than a wrong character.
+    std::int32_t cp = n == 1 ? static_cast<unsigned char> (text[0]) : 0;
+    if ((sym & 0xFF000000) == 0x01000000) cp = std::int32_t (sym & 0x00FFFFFF); // Unicode symbols
+    return keyFromKeysym (sym, event.state, cp);
 }
 
 unsigned long keysymOf (VirtualKey key)

@@ -5,11 +5,18 @@
 
 #include "gui/Events.h"
 
+union _XEvent; // Xlib's XEvent, declared here without Xlib's global names
+
 namespace gui::x11
 {
 /// The key code for an X11 key symbol, its modifier state and the character
 /// XLookupString produced (0 for none).
 KeyCode keyFromKeysym (unsigned long keysym, unsigned int state, std::int32_t character);
+
+/// The key code of a KeyPress event: its key symbol, modifiers and the
+/// character it types (XLookupString's Latin-1 text or a Unicode key symbol,
+/// as a code point). Used by the editor's window and by the dialogs alike.
+KeyCode keyFromEvent (union _XEvent& keyPress);
 
 /// The X11 key symbol of a virtual key (0 for none), for polling key state.
 unsigned long keysymOf (VirtualKey key);

@@ -19,32 +19,6 @@ namespace gui
 {
 namespace
 {
-std::int32_t decodeUtf8 (const char* s, int n)
-{
-    if (n <= 0) return 0;
-    const auto c0 = static_cast<unsigned char> (s[0]);
-    if (c0 < 0x80) return c0;
-    int len = (c0 & 0xE0) == 0xC0 ? 2 : (c0 & 0xF0) == 0xE0 ? 3 : (c0 & 0xF8) == 0xF0 ? 4 : 0;
-    if (len == 0 || len > n) return 0;
-    std::int32_t cp = c0 & (0x3F >> (len - 1));
-    for (int i = 1; i < len; ++i)
-        cp = (cp << 6) | (static_cast<unsigned char> (s[i]) & 0x3F);
-    return cp;
-}
-
-/// The key of a KeyPress event.
-KeyCode keyOf (XKeyEvent& e)
-{
-    char text[16] = {};
-    KeySym sym = NoSymbol;
-    const int n = XLookupString (&e, text, sizeof (text) - 1, &sym, nullptr);
-    // XLookupString yields Latin-1; re-encode as a code point.
-    std::int32_t cp = n == 1 ? static_cast<unsigned char> (text[0]) : decodeUtf8 (text, n);
-    if (sym >= 0x100 && sym <= 0x10FF && cp == 0) cp = std::int32_t (sym);            // Latin-1 symbols
-    if ((sym & 0xFF000000) == 0x01000000) cp = std::int32_t (sym & 0x00FFFFFF);       // Unicode symbols
-    return x11::keyFromKeysym (sym, e.state, cp);
-}
-
 /// Replaces a motion event by the last of the motion events that directly
 /// follow it in the queue (never across a button or key event).
 void takeFollowingMoves (Display* dpy, XEvent& e)
@@ -222,9 +196,13 @@ void X11Window::pumpEvents()
                 frame.dispatchMouseMoved ({ e.xmotion.x, e.xmotion.y }, x11::buttonsFromState (e.xmotion.state));
                 break;
             }
+            case MappingNotify:
+                // The keyboard layout changed: decode keys with the new one.
+                XRefreshKeyboardMapping (&e.xmapping);
+                break;
             case KeyPress:
             {
-                const KeyCode k = keyOf (e.xkey);
+                const KeyCode k = x11::keyFromEvent (e);
                 if (k.virt != vkNone || k.character != 0)
                     frame.dispatchKeyDown (k);
                 break;
@@ -434,8 +412,12 @@ std::optional<MenuChoice> X11Window::runPopupMenu (OptionMenu& menu, Point where
                 if (x11::buttonFromNumber (e.xbutton.button))
                     popup.pointerReleased ({ e.xbutton.x_root, e.xbutton.y_root });
                 break;
+            case MappingNotify:
+                // The keyboard layout changed: decode keys with the new one.
+                XRefreshKeyboardMapping (&e.xmapping);
+                break;
             case KeyPress:
-                popup.key (keyOf (e.xkey));
+                popup.key (x11::keyFromEvent (e));
                 break;
             case Expose:
                 if (e.xany.window == st->win)

@@ -121,8 +121,4 @@ private:
     std::deque<std::string> texts;
     std::vector<Shown> log;
 };
-
-/// The dialogs of the desktop: the real windows when a display is available,
-/// HeadlessDialogs otherwise.
-std::unique_ptr<Dialogs> makeDesktopDialogs();
 } // namespace sys

@@ -1,5 +1,6 @@
 #include "sys/SettingsFile.h"
 
+#include "sys/Files.h"
 #include "sys/Paths.h"
 
 #include <cerrno>
@@ -142,21 +143,6 @@ std::optional<int32_t> parseNumber (std::string_view s) noexcept
     if (v < INT32_MIN || v > int64_t (UINT32_MAX))
         return std::nullopt;
     return static_cast<int32_t> (static_cast<uint32_t> (v)); // a DWORD written unsigned wraps
-}
-
-bool writeAll (int fd, const std::string& data) noexcept
-{
-    size_t done = 0;
-    while (done < data.size())
-    {
-        const ssize_t n = ::write (fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t> (n);
-    }
-    return true;
 }
 
 /// An exclusive flock on "<file>.lock", released when the object goes away.
@@ -469,40 +455,11 @@ bool SettingsFile::modify (std::string_view name, const SettingsValue* value) no
 
 bool SettingsFile::replaceFile (const Entries& entries) const
 {
-    const fs::path dir = file.parent_path();
-    const std::string prefix = file.filename().string() + ".tmp";
-
     // Temporary files left by a writer that died: under the lock no other
     // writer can be using one.
-    std::error_code ec;
-    for (fs::directory_iterator it (dir, ec), end; ! ec && it != end; it.increment (ec))
-        if (it->path().filename().string().starts_with (prefix))
-        {
-            std::error_code ignored;
-            fs::remove (it->path(), ignored);
-        }
-
-    const std::string content = format (entries, title);
-    std::string tempName = (dir / (prefix + "XXXXXX")).string();
-    const int fd = ::mkostemp (tempName.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool ok = writeAll (fd, content) && ::fsync (fd) == 0;
-    ok = (::close (fd) == 0) && ok;
-    ok = ok && ::rename (tempName.c_str(), file.c_str()) == 0;
-    if (! ok)
-    {
-        ::unlink (tempName.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    const int dfd = ::open (dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0)
-    {
-        ::fsync (dfd);
-        ::close (dfd);
-    }
-    return true;
+    files::removeLeftoverTemporaries (file);
+    // Settings are private to the user: mode 0600.
+    return files::writeAtomically (file, format (entries, title), 0600);
 }
 
 SettingsStamp SettingsFile::stamp() const noexcept

@@ -5,8 +5,8 @@
 #include "render/RenderError.h"
 #include "render/SoundFile.h"
 
-#include "core/midi/SettingsNames.h"
-#include "core/midi/SettingsStore.h"
+#include "core/settings/SettingsNames.h"
+#include "core/settings/SettingsStore.h"
 #include "core/presets/LibraryKey.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "core/engine/ParameterTable.h"
+#include "core/model/ParameterTable.h"
 
 namespace kelvor
 {

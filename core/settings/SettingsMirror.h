@@ -15,7 +15,7 @@
 // Audio-thread functions (the readers and requestMapWrite) are noexcept,
 // lock-free and allocation-free. Everything else is for other threads.
 
-#include "core/midi/SettingsStore.h"
+#include "core/settings/SettingsStore.h"
 
 #include <array>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "core/engine/TextCodec.h"
+#include "core/model/TextCodec.h"
 
 namespace kelvor
 {

@@ -8,7 +8,7 @@
 // Failures never throw and are never reported to the user: reads give their
 // documented fallback (empty text, 0, the flag's default), writes return false.
 
-#include "core/midi/SettingsNames.h"
+#include "core/settings/SettingsNames.h"
 #include "sys/SettingsFile.h"
 
 #include <array>

@@ -1,4 +1,4 @@
-#include "core/midi/SettingsMirror.h"
+#include "core/settings/SettingsMirror.h"
 
 namespace kelvor
 {

@@ -1,8 +1,10 @@
 // The module's entry point: a VST 2.4 host calls VSTPluginMain (older hosts
-// call it "main") with its callback and receives the effect record.
+// call it "main") with its callback and receives the effect record. The
+// plug-in is assembled here, where the engine meets the desktop: its dialogs
+// are the desktop's.
 
 #include "core/engine/APlugin.h"
-
+#include "gui/DesktopDialogs.h"
 
 extern "C"
 {
@@ -15,7 +17,9 @@ vst2::AEffect* VSTPluginMain (vst2::audioMasterCallback host)
         return nullptr;
     try
     {
-        return (new kelvor::APlugin (host))->getAeffect();
+        kelvor::APlugin::Options options;
+        options.dialogs = gui::makeDesktopDialogs();
+        return (new kelvor::APlugin (host, std::move (options)))->getAeffect();
     }
     catch (...)
     {

@@ -1,6 +1,6 @@
-#include "core/engine/ParameterTexts.h"
+#include "core/model/ParameterTexts.h"
 
-#include "core/engine/ParameterTable.h"
+#include "core/model/ParameterTable.h"
 
 #include <cmath>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "core/midi/SettingsStore.h"
+#include "core/settings/SettingsStore.h"
 
 #include "sys/Paths.h"
 

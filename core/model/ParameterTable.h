@@ -78,6 +78,23 @@ constexpr std::array<std::string_view, 31> kNoteValueNames { "32/1", "16/1*", "1
                                                              "1/2*", "1/2", "1/2T", "1/4*", "1/4", "1/4T", "1/8*", "1/8",
                                                              "1/8T", "1/16*", "1/16", "1/16T", "1/32*", "1/32", "1/32T" };
 
+/// Steps of "Disrupt Spring Time" with a meaning of their own; from
+/// `firstTimed` on the spring glides over a fraction of a whole note.
+namespace springStep
+{
+constexpr int off = 0;
+constexpr int instant = 1;
+constexpr int firstTimed = 2;
+} // namespace springStep
+
+/// Steps of the rest position (slot 8).
+namespace restStep
+{
+constexpr int left = 0;
+constexpr int centre = 1;
+constexpr int right = 2;
+} // namespace restStep
+
 /// Trigger steps with a fixed meaning (the rest are MIDI controllers).
 namespace trigger
 {

@@ -1,0 +1,75 @@
+#pragma once
+// The controller map with MIDI learn and capture (pick-up).
+//
+// 129 entries: entry n (0..127 a control-change number, 128 pitch bend)
+// holds the parameter slot it drives, 0 = free; a slot may be driven by
+// several entries. Learn binds the next controller that arrives to a target
+// slot. Under capture mode a controller takes over a parameter only after
+// its value has come within 0.01 of the parameter's pick-up reference.
+//
+// Threads: learn is armed and the pick-up state reset on other threads; the
+// audio thread applies controller values. Every field is an atomic written
+// whole, so no call locks, allocates or waits.
+
+#include "core/model/ParameterTexts.h"
+#include "core/model/ProgramRecord.h"
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+namespace kelvor
+{
+/// Entry numbers of the map.
+namespace controller
+{
+constexpr int kEntries = 129;
+constexpr int kPitchBend = 128; ///< the entry of pitch bend
+constexpr int kBankSelectLsb = 32;
+/// Channel-mode messages (all sound off, reset all controllers, all notes
+/// off): never learned, never mapped, never a bank select.
+constexpr bool isChannelModeMessage (int number) noexcept { return number == 120 || number == 121 || number == 123; }
+} // namespace controller
+
+class ControllerMap
+{
+public:
+    using Entries = std::array<int32_t, controller::kEntries>;
+
+    /// Replaces every entry (the map as stored in the settings).
+    void load (const Entries& entries) noexcept;
+    /// The slot entry `n` drives (0 for none or an entry out of range).
+    int32_t entry (int n) const noexcept;
+
+    /// The next controller binds to `slot`.
+    void latchToMidi (int slot) noexcept;
+    bool learnArmed() const noexcept { return armed.load (std::memory_order_relaxed); }
+
+    /// Every pick-up reference becomes the slot's value in `values` and no
+    /// parameter is latched (program switch, capture-mode switch).
+    void resetPickup (const ValueSource& values) noexcept;
+    /// These slot values become the references (program switch: the program's).
+    void resetPickup (const std::array<float, kNumParams>& slots) noexcept;
+
+    /// What one controller value asks for.
+    struct Result
+    {
+        int learnedEntry = -1; ///< an entry that learn bound just now (to learnedSlot), to be stored
+        int learnedSlot = 0;
+        int slot = 0;          ///< the parameter to set, 0 for none
+        float value = 0.0f;
+    };
+    /// A controller value x (0..1) of entry `n` arrived (audio thread):
+    /// completes an armed learn, then applies the value through the map,
+    /// under capture mode only once it has come close to the reference.
+    /// `values` gives the parameters' current values.
+    Result controllerValue (int n, float x, bool capture, const ValueSource& values) noexcept;
+
+private:
+    std::array<std::atomic<int32_t>, controller::kEntries> map {};
+    std::atomic<int32_t> learnTarget { 0 };
+    std::atomic<bool> armed { false };
+    std::array<std::atomic<bool>, kNumParams> latched {};
+    std::array<std::atomic<float>, kNumParams> pickupReference {};
+};
+} // namespace kelvor

@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Checks the include rules between the layers of the source tree:
+#
+#   core/model    <- core/settings, core/midi, core/presets <- core/engine
+#                 <- core/editor <- core/plugin
+#   core/resources is used by the editor only; platform/ never includes core/;
+#   no include climbs out of its folder with "..".
+#
+# Usage: check-layers.sh [source root]   (default: the repository)
+# Prints every forbidden include and exits 1 when there is one.
+set -uo pipefail
+root=${1:-"$(cd "$(dirname "$0")/.." && pwd)"}
+cd "$root" || exit 2
+
+# folder -> the core folders its files may include (itself always)
+declare -A allowed=(
+  [core/model]=""
+  [core/settings]="core/model"
+  [core/midi]="core/model core/settings"
+  [core/presets]="core/model core/settings"
+  [core/engine]="core/model core/settings core/midi core/presets"
+  [core/resources]=""
+  [core/editor]="core/model core/settings core/midi core/presets core/engine core/resources"
+  [core/plugin]="core/model core/settings core/midi core/presets core/engine core/resources core/editor"
+)
+
+bad=0
+report() { echo "$1: $2"; bad=1; }
+
+# Every quoted include of the C++ files below a folder, as "file:line:text".
+includes() { grep -rnE --include='*.h' --include='*.cpp' '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$1" 2>/dev/null; }
+
+for folder in "${!allowed[@]}"; do
+  [ -d "$folder" ] || continue
+  while IFS= read -r hit; do
+    target=$(sed -E 's/.*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<<"$hit")
+    where=${hit%%:*}
+    case "$target" in
+      *..*) report "$where" "climbs out of its folder: $target"; continue ;;
+      core/*) ;;
+      *) continue ;;
+    esac
+    layer=$(cut -d/ -f1-2 <<<"$target")
+    [ "$layer" = "$folder" ] && continue
+    ok=0
+    for a in ${allowed[$folder]}; do [ "$layer" = "$a" ] && ok=1; done
+    [ $ok = 1 ] || report "$where" "$folder may not include $target"
+  done < <(includes "$folder")
+done
+
+if [ -d platform ]; then
+  while IFS= read -r hit; do
+    target=$(sed -E 's/.*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<<"$hit")
+    case "$target" in
+      core/*|*../core/*) report "${hit%%:*}" "platform may not include $target" ;;
+      *..*) report "${hit%%:*}" "climbs out of its folder: $target" ;;
+    esac
+  done < <(includes platform)
+fi
+
+[ $bad = 0 ] && echo "layers: every include follows the rules"
+exit $bad
