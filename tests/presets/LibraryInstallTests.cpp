@@ -30,6 +30,11 @@ TEST (LibraryKeys, FindPresetsLikeTheLibraryDoes)
     EXPECT_EQ (findLibraryPreset (bank.path(), "000 Introduction||02 Snap Left").path, bank.path() + "000 Introduction/02 Snap Left.fxp");
     EXPECT_EQ (findLibraryPreset (bank.path(), "000 introduction/02 SNAP LEFT").path, bank.path() + "000 Introduction/02 Snap Left.fxp");
     EXPECT_EQ (findLibraryPreset (bank.path(), "Mine||Odd.Name").path, bank.path() + "Mine/Odd.Name.fxp");
+    // A listed name that is not a clean file name finds its own file, not the cleaned one.
+    bank.addPreset ("Mine", "P-1");
+    fs::copy_file (bank / "Mine/P-1.fxp", bank / "Mine/P:1.fxp");
+    EXPECT_EQ (findLibraryPreset (bank.path(), "Mine||P:1").path, bank.path() + "Mine/P:1.fxp");
+    EXPECT_EQ (findLibraryPreset (bank.path(), "Mine||P-1").path, bank.path() + "Mine/P-1.fxp");
 
     const struct
     {
