@@ -1,6 +1,7 @@
 #include "core/engine/APlugin.h"
 
 #include "core/engine/AudioPathConstants.h"
+#include "core/model/VendorRequests.h"
 #include "core/presets/LibraryNames.h"
 
 #include "sys/Clock.h"
@@ -249,19 +250,27 @@ void APlugin::readMidiChannel() noexcept
     storeRelaxed (midiChannelFilter, mirror->midiChannel());
 }
 
+std::string APlugin::programNameForHost() const
+{
+    // Hosts list the program by this name, and a program without a name is
+    // one a host or validator cannot list: a program without a preset name
+    // (no library, a host state without one) gets the library's name for an
+    // unnamed preset.
+    const std::string text = programPresetName();
+    return isPresetName (text) ? text : std::string (library::kUnknownPresetFileName);
+}
+
 void APlugin::getProgramName (char* name)
 {
-    const std::string text = programPresetName();
-    vst2::copyString (name, isPresetName (text) ? text.c_str() : "", kPresetNameSlots);
+    vst2::copyString (name, programNameForHost().c_str(), kPresetNameSlots);
 }
 
 bool APlugin::getProgramNameIndexed (vst2::VstInt32, vst2::VstInt32 index, char* text)
 {
     if (index != 0)
         return false;
-    const std::string name = programPresetName();
-    vst2::copyString (text, name.c_str(), kPresetNameSlots);
-    return isPresetName (name);
+    vst2::copyString (text, programNameForHost().c_str(), kPresetNameSlots);
+    return true;
 }
 
 // ---------------------------------------------------------------- host queries
@@ -317,11 +326,54 @@ bool APlugin::getProductString (char* text)
     return true;
 }
 
-vst2::VstIntPtr APlugin::vendorSpecific (vst2::VstInt32 index, vst2::VstIntPtr value, void*, float opt)
+vst2::VstIntPtr APlugin::vendorSpecific (vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr, float opt)
 {
     if (index == kStCA && value == kWhee && editorLink != nullptr)
         return editorLink->onWheel (opt) ? 1 : 0;
-    return 0;
+    if (index == vendor::kBypassSlot)
+        return slot::bypass;
+    return answerVendorRequest (index, value, ptr, opt) ? 1 : 0;
+}
+
+bool APlugin::answerVendorRequest (vst2::VstInt32 code, vst2::VstIntPtr value, void* ptr, float opt) const
+{
+    if (ptr == nullptr || value < 0 || value >= kNumParams)
+        return false;
+    const int index = (int) value;
+    switch (code)
+    {
+        case vendor::kDefaultValue:
+            *static_cast<float*> (ptr) = descriptorOf (index).defaultValue;
+            return true;
+        case vendor::kValueText:
+        {
+            // The slot at the asked value, every other slot as it is (some
+            // texts depend on other slots).
+            struct AtValue final : ValueSource
+            {
+                const ValueSource& current;
+                int slot;
+                float v;
+                AtValue (const ValueSource& c, int s, float x) : current (c), slot (s), v (x) {}
+                float valueOf (int i) const noexcept override { return i == slot ? v : current.valueOf (i); }
+            } source (*this, index, ParameterValues::clamp01 (opt));
+            formatParameterDisplay (index, source, static_cast<char*> (ptr), vendor::kTextBytes);
+            return true;
+        }
+        case vendor::kTextToValue:
+        {
+            auto& request = *static_cast<vendor::TextToValue*> (ptr);
+            if (request.text == nullptr || ! typedValueRule (index, valueOf (index)))
+                return false;
+            const auto v = typedValueToNormalized (index, request.text);
+            if (! v)
+                return false;
+            request.value = *v;
+            return true;
+        }
+        default:
+            return false;
+    }
 }
 
 vst2::VstInt32 APlugin::canDo (char* text)
@@ -369,6 +421,30 @@ vst2::VstInt32 APlugin::setChunk (void* data, vst2::VstInt32 byteSize, bool isPr
 }
 
 // ---------------------------------------------------------------- editor
+
+vst2::VstIntPtr APlugin::dispatcher (vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr, float opt)
+{
+    // Messages of the library (start-up problems, loads that failed on its
+    // worker) are shown in the editor's idle while its window is open; with
+    // the window closed they go to standard error.
+    if (opcode == vst2::effEditClose && library)
+        library->setEditorOpen (false);
+    const vst2::VstIntPtr result = vst2::Effect::dispatcher (opcode, index, value, ptr, opt);
+    if (opcode == vst2::effEditOpen && result != 0 && library)
+        library->setEditorOpen (true);
+    if (opcode == vst2::effEditIdle && library && editorVisible() && ! showingMessages)
+    {
+        // A host may idle the editor again while a box is up: show each message once.
+        showingMessages = true;
+        struct Done
+        {
+            bool& flag;
+            ~Done() { flag = false; }
+        } done { showingMessages };
+        library->showPendingMessages();
+    }
+    return result;
+}
 
 void APlugin::attachEditor (EditorLink* link, vst2::EditorBase* editorBase)
 {

@@ -87,6 +87,9 @@ public:
     vst2::VstInt32 processEvents (vst2::VstEvents* events) override;
     vst2::VstInt32 getChunk (void** data, bool isPreset) override;
     vst2::VstInt32 setChunk (void* data, vst2::VstInt32 byteSize, bool isPreset) override;
+    /// The platform's dispatcher; besides, it follows the editor's window for
+    /// the library's messages: kept while it is open, shown at its idle.
+    vst2::VstIntPtr dispatcher (vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr, float opt) override;
 
     // ---- parameter operations (editor, menus, presets) ----
     bool isOn (int index) const noexcept;
@@ -152,9 +155,14 @@ public:
 private:
     /// The preset name carried in the program record's name slots.
     std::string programPresetName() const;
+    /// The program's name as hosts see it: the preset name, or the name of
+    /// an unnamed preset when there is none (never empty).
+    std::string programNameForHost() const;
     /// Not empty and not the "no preset" sentinel.
     static bool isPresetName (const std::string& name) noexcept;
     float valueOf (int index) const noexcept override;
+    /// The requests of VendorRequests.h that carry a slot (`value`).
+    bool answerVendorRequest (vst2::VstInt32 code, vst2::VstIntPtr value, void* ptr, float opt) const;
     void readMidiChannel() noexcept;
     void resetAudioStateToProgram() noexcept;
     /// Selects program 0 again: applies the program record to every slot and
@@ -241,6 +249,7 @@ private:
     std::atomic<bool> editorBuilding { false };
     std::atomic<bool> editorReady { false };
     std::atomic<bool> editorRefreshPending { false };
+    bool showingMessages = false; ///< user-interface thread: a message box of the library is up
 
     // The three chunk images (host chunks and the bank store's scratch program).
     ChunkImages chunkImages;

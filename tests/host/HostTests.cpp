@@ -192,9 +192,10 @@ TEST (Host, ProgramNameQueries)
 {
     Loaded l;
     std::string name = "x";
-    // The default program carries no preset name.
-    EXPECT_EQ (l.plugin->programName(), "");
-    EXPECT_FALSE (l.plugin->programNameIndexed (0, name));
+    // The default program carries no preset name: hosts still list it by a name.
+    EXPECT_EQ (l.plugin->programName(), "Unknown Preset");
+    EXPECT_TRUE (l.plugin->programNameIndexed (0, name));
+    EXPECT_EQ (name, "Unknown Preset");
     EXPECT_FALSE (l.plugin->programNameIndexed (1, name));
 
     // A name written into slots 112.. through the parameter interface.
