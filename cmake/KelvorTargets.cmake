@@ -8,6 +8,16 @@ add_library(kelvor_sanitize INTERFACE)
 if(KELVOR_SANITIZE)
   target_compile_options(kelvor_sanitize INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer)
   target_link_options(kelvor_sanitize INTERFACE -fsanitize=address,undefined)
+elseif(KELVOR_SANITIZE_THREAD)
+  target_compile_options(kelvor_sanitize INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(kelvor_sanitize INTERFACE -fsanitize=thread)
+endif()
+if(KELVOR_FUZZ)
+  # Every library the fuzzers link is instrumented for libFuzzer's coverage and
+  # checked by ASan and UBSan; undefined behaviour stops the run like a crash.
+  target_compile_options(kelvor_sanitize INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                                                   -fno-omit-frame-pointer)
+  target_link_options(kelvor_sanitize INTERFACE -fsanitize=address,undefined)
 endif()
 
 # kelvor_add_library(name [FOLDER path] [INTERFACE] SOURCES ... DEPS ...)

@@ -128,7 +128,7 @@ vst2::VstIntPtr Host::answer (vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstIn
     }
 }
 
-Plugin::Plugin (Host& host, vst2::AEffect* effect) : owner (host), fx (effect) {}
+Plugin::Plugin (Host&, vst2::AEffect* effect) : fx (effect) {}
 
 Plugin::~Plugin()
 {
