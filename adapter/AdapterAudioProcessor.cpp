@@ -365,7 +365,11 @@ juce::String AdapterAudioProcessor::getParameterName (int index, int maximumStri
     return getParameterName (index).substring (0, maximumStringLength);
 }
 
-juce::String AdapterAudioProcessor::getParameterID (int index) { return getParameterName (index); }
+juce::String AdapterAudioProcessor::getParameterID (int index)
+{
+    auto* p = parameterAt (index);
+    return p != nullptr ? p->paramID : juce::String();
+}
 
 float AdapterAudioProcessor::getParameter (int index)
 {

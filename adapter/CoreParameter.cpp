@@ -2,6 +2,8 @@
 
 #include "core/model/VendorRequests.h"
 
+#include <algorithm>
+
 namespace kelvor::adapter
 {
 namespace
@@ -60,6 +62,16 @@ float CoreParameter::getValueForText (const juce::String& text) const
     vendor::TextToValue request { kept.toRawUTF8(), 0.0f };
     if (effect.dispatcher (&effect, vst2::effVendorSpecific, vendor::kTextToValue, index, &request, 0.0f) != 0)
         return request.value;
+    // No rule for a typed number (a switch's "On", a lazy mode's name): the
+    // first of the parameter's steps that shows this text.
+    const juce::String wanted = text.trim();
+    const int steps = std::max (traits.numSteps, 2);
+    for (int k = 0; k < steps; ++k)
+    {
+        const float v = (float) k / (float) (steps - 1);
+        if (getText (v, 1024) == wanted)
+            return v;
+    }
     return getValue();
 }
 } // namespace kelvor::adapter

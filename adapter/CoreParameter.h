@@ -57,7 +57,8 @@ public:
     juce::String getText (float value, int maximumStringLength) const override;
     juce::String getCurrentValueAsText() const override;
     /// A text in the parameter's own unit, as the editor's "Set to Value"
-    /// takes it; the current value when the core has no rule for it.
+    /// takes it; for other parameters the first step that shows the text;
+    /// else the current value.
     float getValueForText (const juce::String& text) const override;
 
 private:

@@ -10,6 +10,7 @@ cd "$(dirname "$0")/.."
 source scripts/deps.sh
 kelvor_cmake_launcher
 
+repo=$PWD
 ASAN=${KELVOR_ASAN_BUILD_DIR:-build-asan}
 TSAN=${KELVOR_TSAN_BUILD_DIR:-build-tsan}
 jobs=$(nproc)
@@ -19,12 +20,15 @@ core_tests=(system_tests settings_tests engine_tests dsp_tests audio_tests audio
             library_engine_tests library_install_tests factory_library_tests host_tests render_tests
             crash_safety_tests stress_tests)
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 cmake -S . -B "$ASAN" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVOR_BUILD_TESTS=ON -DKELVOR_BUILD_ADAPTER=OFF \
   -DKELVOR_SANITIZE=ON "${KELVOR_LAUNCHER[@]}" >/dev/null
-cmake --build "$ASAN" -j"$jobs" --target "${core_tests[@]}"
-(cd "$ASAN" && xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j2 -E "_NOT_BUILT|valgrind")
+# The generators that run during the build (skin, factory library) are built
+# with the sanitizers too; what the libraries they use keep until exit
+# (fontconfig's caches) is not ours to check.
+ASAN_OPTIONS=detect_leaks=0 cmake --build "$ASAN" -j"$jobs" --target "${core_tests[@]}"
+(cd "$ASAN" && ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+   LSAN_OPTIONS=suppressions=$repo/tests/lsan.supp \
+   xvfb-run -a -s "-screen 0 1280x1024x24" ctest --output-on-failure -j2 -E "_NOT_BUILT|valgrind")
 
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 cmake -S . -B "$TSAN" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVOR_BUILD_TESTS=ON -DKELVOR_BUILD_ADAPTER=OFF \

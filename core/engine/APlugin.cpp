@@ -216,7 +216,9 @@ void APlugin::reselectProgram()
 {
     if (loadRelaxed (editorBuilding))
         return;
-    curProgram = 0;
+    // The current program is 0 from construction on and nothing else can
+    // make it another (setProgram ignores every other index); it is not
+    // written here, where any thread may select the program.
     storeRelaxed (loadingGuard, true);
 
     values.selectProgram();

@@ -91,6 +91,9 @@ TEST (AdapterParameters, OtherWrappersKeepTheCoresNames)
     EXPECT_EQ (adapter->getParameterName (1), "Volume");
     EXPECT_EQ (adapter->getParameterName (0), "");
     EXPECT_EQ (adapter->getParameterName (20), "");
+    // IDs stay unique where names are empty.
+    EXPECT_EQ (adapter->getParameterID (20), "internal_20");
+    EXPECT_EQ (adapter->getParameterID (1), "Volume");
 }
 
 TEST (AdapterParameters, TwoValuedParametersHaveTwoDiscreteSteps)
@@ -184,10 +187,14 @@ TEST (AdapterParameters, TextsForAnyValueAndValuesForTypedTextsComeFromTheCore)
     EXPECT_EQ (volume->getText (1.0f, 3), "10.");
     EXPECT_FLOAT_EQ (volume->getValue(), 0.75f); // asking changed nothing
     EXPECT_FLOAT_EQ (volume->getValueForText ("-6"), 0.6f);
+    // Names of steps and switch states are found among the parameter's texts.
     auto* lazyMode = adapter->getParameters()[15];
     EXPECT_EQ (lazyMode->getText (0.0f, 100), "L > R");
-    // No typed-value rule for a stepped parameter: the value stays.
-    EXPECT_FLOAT_EQ (lazyMode->getValueForText ("R > L"), lazyMode->getValue());
+    EXPECT_EQ (lazyMode->getText (lazyMode->getValueForText ("R > L Saw"), 100), "R > L Saw");
+    auto* bypass = adapter->getParameters()[2];
+    EXPECT_EQ (bypass->getValueForText ("On"), 1.0f);
+    EXPECT_EQ (bypass->getValueForText ("Off"), 0.0f);
+    EXPECT_FLOAT_EQ (lazyMode->getValueForText ("no such mode"), lazyMode->getValue());
 }
 
 TEST (AdapterParameters, ProToolsValuesAreIgnoredUnderAaxUntilTheFirstStateRestore)
