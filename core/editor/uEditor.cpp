@@ -77,10 +77,10 @@ bool uEditor::open (void* parent)
     ready = false;
     shownScreen = Screen::front;
 
-    // Both caches differ from the engine, so the first idle cycle draws the
-    // EDIT button and the reset buttons as they must be.
-    cachedEdited = ! plugin.isModified();
-    cachedLazy = ! plugin.isOn (slot::lazyModeOn);
+    // Nothing is shown yet: the first idle cycle draws the EDIT button and
+    // the reset buttons as the engine has them then.
+    shownEdited = -1;
+    shownLazy = -1;
     lastKeyTick = lastStepTime = now();
     lastIdle = now() - kIdleIntervalMs;
     editedSlot = -1;
@@ -280,9 +280,9 @@ gui::Control* uEditor::editedControl() const noexcept
 void uEditor::updateEditButton()
 {
     const bool modified = plugin.isModified();
-    if (modified == cachedEdited || screenSet->editButton == nullptr)
+    if (int (modified) == shownEdited || screenSet->editButton == nullptr)
         return;
-    cachedEdited = modified;
+    shownEdited = int (modified);
     screenSet->editButton->setBackground (skinSet->bitmap (modified ? skin::id::editModified : skin::id::editUnmodified));
 }
 
@@ -293,9 +293,9 @@ void uEditor::updateFrontDisplays()
         screenSet->panDisplay->enginePositionUpdate (plugin.quantizedPan(), frameNumber);
 
     const bool lazy = plugin.isOn (slot::lazyModeOn);
-    if (lazy != cachedLazy)
+    if (int (lazy) != shownLazy)
     {
-        cachedLazy = lazy;
+        shownLazy = int (lazy);
         const int active[] = { skin::id::resetLeftActive, skin::id::resetCentreActive, skin::id::resetRightActive };
         const int inactive[] = { skin::id::resetLeftInactive, skin::id::resetCentreInactive, skin::id::resetRightInactive };
         for (std::size_t i = 0; i < screenSet->resetButtons.size(); ++i)

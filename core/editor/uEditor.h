@@ -168,8 +168,9 @@ private:
     bool busy = false;
     bool frontBuilt = false;
     Screen shownScreen = Screen::front;
-    bool cachedEdited = false;
-    bool cachedLazy = false;
+    /// What the EDIT and reset buttons show: −1 until the first idle cycle sets them.
+    int shownEdited = -1;
+    int shownLazy = -1;
     std::uint32_t lastIdle = 0;
     int editedSlot = -1;
     bool keyLatch = false;

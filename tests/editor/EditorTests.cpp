@@ -120,6 +120,12 @@ TEST (Editor, FirstIdleShowsTheModifiedPresetAndLazyModeOnTheButtons)
     EXPECT_EQ (static_cast<kelvor::TOptionMenu*> (rig.control (slot::springTime))->shownText(), "---");
     EXPECT_NE (static_cast<kelvor::TOptionMenu*> (rig.control (slot::lazyMode))->shownText(), "---");
 
+    // A preset modified after the opening but before the first cycle shows lit too.
+    EditorRig later;
+    later.fx().setParameter (slot::volume, 0.2f);
+    later.idle();
+    EXPECT_EQ (static_cast<gui::Control*> (later.view (Role::edit))->getBackground()->pixel (30, 15), lit->pixel (30, 15));
+
     rig.fx().setParameter (slot::lazyModeOn, 0.0f);
     rig.idle();
     const auto active = skinBitmap (skin::id::resetCentreActive);
