@@ -3,6 +3,8 @@
 #   ~/.vst/Tolvane/KELVOR/KELVOR.so   the VST 2.4 core
 #   <data folder>/KELVOR Bank Folder  the factory library (only missing files)
 #   BankFolderDir                     the setting that points the core at it
+#   <data folder>/KELVOR User Guide.html  the guide the editor's HELP opens
+#   HelpDir                           the setting that names it
 #   ~/.vst3/KELVOR.vst3               the VST3 adapter, with a copy of the core
 #                                     in Contents/Resources (when built)
 #   ~/.local/bin/KELVOR               the standalone app (when built)
@@ -17,6 +19,9 @@ echo "Installed $dest/KELVOR.so"
 # and changed presets are never replaced) and writes BankFolderDir through
 # KELVOR's settings store. Needs the targets kelvor-setup and kelvor_factory_library.
 "$BUILD/tools/kelvor-setup/kelvor-setup" --install-library "$BUILD/factory/KELVOR Bank Folder"
+
+# The user guide behind the editor's HELP button.
+"$BUILD/tools/kelvor-setup/kelvor-setup" --install-help "$(dirname "$0")/../docs/user-guide/KELVOR User Guide.html"
 
 # The VST3 adapter and the standalone app (built with KELVOR_BUILD_ADAPTER=ON).
 # The bundle carries its own copy of the core, so that it works on its own; it

@@ -4,9 +4,8 @@
 #include "core/editor/uEditor.h"
 
 #include "core/settings/SettingsNames.h"
+#include "sys/Files.h"
 
-#include <filesystem>
-#include <fstream>
 
 namespace kelvor
 {
@@ -190,11 +189,7 @@ void uEditor::openHelp()
     // Only a readable regular file is handed to the desktop: a folder or a
     // device named by HelpDir is not opened.
     const std::string& path = plugin.startupSettings().helpDir;
-    std::error_code error;
-    bool readable = ! path.empty() && std::filesystem::is_regular_file (path, error);
-    if (readable)
-        readable = std::ifstream (path, std::ios::binary).is_open();
-    if (! readable)
+    if (path.empty() || ! sys::files::readPrefix (path, 1))
     {
         plugin.dialogs().messageBox ("The KELVOR user guide cannot be found at \"" + path
                                          + "\".\nInstall KELVOR again to put the guide in place (the setting HelpDir names its file).",

@@ -1,12 +1,11 @@
 // The audio thread never allocates, locks, waits or touches files: this
-// binary replaces the global allocation functions with counting ones, puts
-// counting wrappers around the C library's lock and file calls, and runs
-// blocks with MIDI, mapped and learned controllers, lazy mode, the Doppler
-// stage and an editor whose window opens, idles and closes on another
-// thread meanwhile. Only calls made on the testing thread while `counting` is
-// set count, so the other threads (the editor's, the settings mirror's, the
-// library's worker) do not disturb the figures.
+// binary counts those calls (CallAudit) and runs blocks with MIDI, mapped and
+// learned controllers, lazy mode, the Doppler stage and an editor whose
+// window opens, idles and closes on another thread meanwhile. Only the
+// calls of the audio thread count, so the other threads (the editor's, the
+// settings mirror's, the library's worker) do not disturb the figures.
 
+#include "CallAudit.h"
 #include "Rigs.h"
 
 #include "core/editor/uEditor.h"
@@ -15,161 +14,16 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
 #include <fcntl.h>
-#include <pthread.h>
-#include <semaphore.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <mutex>
-#include <new>
 #include <thread>
 
-namespace
-{
-thread_local bool counting = false;
-std::atomic<int> allocations { 0 };
-std::atomic<int> locks { 0 };
-std::atomic<int> fileCalls { 0 };
-
-/// The C library's own function of that name (looked up once; no guard
-/// variable, whose locking would come back here).
-template <typename F>
-F realFunction (std::atomic<void*>& cache, const char* name)
-{
-    void* f = cache.load (std::memory_order_acquire);
-    if (f == nullptr)
-    {
-        f = dlsym (RTLD_NEXT, name);
-        cache.store (f, std::memory_order_release);
-    }
-    return reinterpret_cast<F> (f);
-}
-
-void countLock()
-{
-    if (counting)
-        locks.fetch_add (1, std::memory_order_relaxed);
-}
-
-void countFileCall()
-{
-    if (counting)
-        fileCalls.fetch_add (1, std::memory_order_relaxed);
-}
-
-void* allocate (std::size_t size, std::size_t alignment = alignof (std::max_align_t))
-{
-    if (counting)
-        allocations.fetch_add (1, std::memory_order_relaxed);
-    if (size == 0)
-        size = 1;
-    void* p = alignment <= alignof (std::max_align_t) ? std::malloc (size)
-                                                       : std::aligned_alloc (alignment, (size + alignment - 1) / alignment * alignment);
-    return p;
-}
-
-void* allocateOrThrow (std::size_t size, std::size_t alignment = alignof (std::max_align_t))
-{
-    if (void* p = allocate (size, alignment))
-        return p;
-    throw std::bad_alloc();
-}
-
-/// Counts what a scope allocates on this thread.
-struct CountScope
-{
-    CountScope() { counting = true; }
-    ~CountScope() { counting = false; }
-};
-} // namespace
-
-// Lock and wait calls.
-#define KELVOR_COUNTED(ret, name, params, args, count)                                                                 \
-    extern "C" ret name params                                                                                          \
-    {                                                                                                                   \
-        static std::atomic<void*> real { nullptr };                                                                     \
-        count();                                                                                                        \
-        return realFunction<ret (*) params> (real, #name) args;                                                         \
-    }
-KELVOR_COUNTED (int, pthread_mutex_lock, (pthread_mutex_t * m), (m), countLock)
-KELVOR_COUNTED (int, pthread_mutex_trylock, (pthread_mutex_t * m), (m), countLock)
-KELVOR_COUNTED (int, pthread_rwlock_rdlock, (pthread_rwlock_t * l), (l), countLock)
-KELVOR_COUNTED (int, pthread_rwlock_wrlock, (pthread_rwlock_t * l), (l), countLock)
-KELVOR_COUNTED (int, pthread_cond_wait, (pthread_cond_t * c, pthread_mutex_t* m), (c, m), countLock)
-KELVOR_COUNTED (int, sem_wait, (sem_t * s), (s), countLock)
-KELVOR_COUNTED (int, sem_timedwait, (sem_t * s, const struct timespec* t), (s, t), countLock)
-// File calls.
-KELVOR_COUNTED (FILE*, fopen, (const char* path, const char* mode), (path, mode), countFileCall)
-KELVOR_COUNTED (FILE*, fopen64, (const char* path, const char* mode), (path, mode), countFileCall)
-KELVOR_COUNTED (ssize_t, read, (int fd, void* buffer, size_t n), (fd, buffer, n), countFileCall)
-KELVOR_COUNTED (ssize_t, write, (int fd, const void* buffer, size_t n), (fd, buffer, n), countFileCall)
-KELVOR_COUNTED (int, stat, (const char* path, struct stat* s), (path, s), countFileCall)
-#undef KELVOR_COUNTED
-// open and openat take a mode only with O_CREAT or O_TMPFILE.
-namespace
-{
-mode_t modeArgument (int flags, va_list list)
-{
-    return (flags & (O_CREAT | O_TMPFILE)) ? (mode_t) va_arg (list, int) : 0;
-}
-} // namespace
-
-extern "C" int open (const char* path, int flags, ...)
-{
-    static std::atomic<void*> real { nullptr };
-    countFileCall();
-    va_list list;
-    va_start (list, flags);
-    const mode_t mode = modeArgument (flags, list);
-    va_end (list);
-    return realFunction<int (*) (const char*, int, ...)> (real, "open") (path, flags, mode);
-}
-
-extern "C" int open64 (const char* path, int flags, ...)
-{
-    static std::atomic<void*> real { nullptr };
-    countFileCall();
-    va_list list;
-    va_start (list, flags);
-    const mode_t mode = modeArgument (flags, list);
-    va_end (list);
-    return realFunction<int (*) (const char*, int, ...)> (real, "open64") (path, flags, mode);
-}
-
-extern "C" int openat (int dir, const char* path, int flags, ...)
-{
-    static std::atomic<void*> real { nullptr };
-    countFileCall();
-    va_list list;
-    va_start (list, flags);
-    const mode_t mode = modeArgument (flags, list);
-    va_end (list);
-    return realFunction<int (*) (int, const char*, int, ...)> (real, "openat") (dir, path, flags, mode);
-}
-
-void* operator new (std::size_t size) { return allocateOrThrow (size); }
-void* operator new[] (std::size_t size) { return allocateOrThrow (size); }
-void* operator new (std::size_t size, std::align_val_t a) { return allocateOrThrow (size, (std::size_t) a); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return allocateOrThrow (size, (std::size_t) a); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocate (size, (std::size_t) a); }
-void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocate (size, (std::size_t) a); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
-void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
+using testsupport::CallAudit;
+using testsupport::callCounts;
 
 using namespace audiotest;
 namespace slot = kelvor::slot;
@@ -191,13 +45,12 @@ public:
 
 TEST (AudioThread, CountingCatchesAnAllocationALockAndAFileCall)
 {
-    allocations = 0;
-    locks = 0;
-    fileCalls = 0;
+    callCounts().reset();
     std::mutex mutex;
     {
-        CountScope scope;
-        delete new int (7);
+        CallAudit audit;
+        int* volatile p = new int (7); // volatile: the allocation cannot be left out
+        delete p;
         std::lock_guard lock (mutex);
         if (FILE* f = std::fopen ("/dev/null", "r"))
             std::fclose (f);
@@ -205,9 +58,9 @@ TEST (AudioThread, CountingCatchesAnAllocationALockAndAFileCall)
         if (fd >= 0)
             ::close (fd);
     }
-    EXPECT_EQ (allocations.load(), 1);
-    EXPECT_EQ (locks.load(), 1);
-    EXPECT_GE (fileCalls.load(), 2);
+    EXPECT_EQ (callCounts().allocations.load(), 1);
+    EXPECT_EQ (callCounts().locks.load(), 1);
+    EXPECT_GE (callCounts().fileCalls.load(), 2);
 }
 
 TEST (AudioThread, ProcessingAndMidiDoNotAllocateAfterTheFirstBlock)
@@ -240,16 +93,18 @@ TEST (AudioThread, ProcessingAndMidiDoNotAllocateAfterTheFirstBlock)
     vst2::VstEvents* events = list.events();
 
     rig.process (512, 0.25f); // the first block
-    allocations = 0;
+    callCounts().reset();
     for (int block = 0; block < 300; ++block) // past several 16384-sample marks
     {
         if (block % 50 == 0)
             rig->latchToMidi (20 + block / 50); // the next controller is learned on the audio thread
-        CountScope scope;
+        CallAudit audit;
         rig->processEvents (events);
         rig.process (512, 0.25f);
     }
-    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (callCounts().allocations.load(), 0);
+    EXPECT_EQ (callCounts().locks.load(), 0);
+    EXPECT_EQ (callCounts().fileCalls.load(), 0);
     EXPECT_GT (editor.calls, 0);
     EXPECT_EQ (rig->queuedMidiEvents(), 0);
 }
@@ -295,13 +150,11 @@ TEST (AudioThread, NothingIsAllocatedLockedOrReadWhileTheEditorOpensIdlesAndClos
         }
     });
 
-    allocations = 0;
-    locks = 0;
-    fileCalls = 0;
+    callCounts().reset();
     // Audio runs all the while the window opens and closes three times.
     for (int block = 0; block < 1000000 && openings < 3; ++block)
     {
-        CountScope scope;
+        CallAudit audit;
         rig->processEvents (events);
         rig.process (512, 0.25f);
         if (block % 20 == 0)
@@ -310,7 +163,7 @@ TEST (AudioThread, NothingIsAllocatedLockedOrReadWhileTheEditorOpensIdlesAndClos
     stop = true;
     ui.join();
     EXPECT_GE (openings.load(), 3);
-    EXPECT_EQ (allocations.load(), 0);
-    EXPECT_EQ (locks.load(), 0);
-    EXPECT_EQ (fileCalls.load(), 0);
+    EXPECT_EQ (callCounts().allocations.load(), 0);
+    EXPECT_EQ (callCounts().locks.load(), 0);
+    EXPECT_EQ (callCounts().fileCalls.load(), 0);
 }
