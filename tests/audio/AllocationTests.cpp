@@ -43,6 +43,29 @@ public:
 };
 } // namespace
 
+namespace
+{
+/// A block's worth of MIDI: notes, the trigger controller, controllers that
+/// are learned and then mapped (with capture on), pitch bend, program change
+/// and bank select. Built before counting.
+host::MidiEventList busyMidiBlock()
+{
+    host::MidiEventList list;
+    for (int i = 0; i < 8; ++i)
+    {
+        list.add (i * 60, 0x90, (unsigned char) (60 + i), 100);
+        list.add (i * 60 + 30, 0x80, (unsigned char) (60 + i), 0);
+        list.add (i * 60 + 5, 0xB0, 1, (unsigned char) (i % 2 ? 0 : 90));
+        list.add (i * 60 + 7, 0xB0, 7, (unsigned char) (i * 16));
+        list.add (i * 60 + 9, 0xE0, 0, (unsigned char) (i * 16));
+        list.add (i * 60 + 11, 0xC0, 3, 0);
+        list.add (i * 60 + 13, 0xB0, 0, 2);
+        list.add (i * 60 + 14, 0xB0, 32, 2);
+    }
+    return list;
+}
+} // namespace
+
 TEST (AudioThread, CountingCatchesAnAllocationALockAndAFileCall)
 {
     callCounts().reset();
@@ -75,21 +98,7 @@ TEST (AudioThread, ProcessingAndMidiDoNotAllocateAfterTheFirstBlock)
     rig.set (slot::dopplerOn, 1.0f);
     rig.set (slot::lazySpeed, 0.9f);
 
-    // A block's worth of MIDI: notes, the trigger controller, controllers
-    // that are learned and then mapped (with capture on), pitch bend, program
-    // change and bank select. The list is built before counting.
-    host::MidiEventList list;
-    for (int i = 0; i < 8; ++i)
-    {
-        list.add (i * 60, 0x90, (unsigned char) (60 + i), 100);
-        list.add (i * 60 + 30, 0x80, (unsigned char) (60 + i), 0);
-        list.add (i * 60 + 5, 0xB0, 1, (unsigned char) (i % 2 ? 0 : 90));
-        list.add (i * 60 + 7, 0xB0, 7, (unsigned char) (i * 16));
-        list.add (i * 60 + 9, 0xE0, 0, (unsigned char) (i * 16));
-        list.add (i * 60 + 11, 0xC0, 3, 0);
-        list.add (i * 60 + 13, 0xB0, 0, 2);
-        list.add (i * 60 + 14, 0xB0, 32, 2);
-    }
+    host::MidiEventList list = busyMidiBlock();
     vst2::VstEvents* events = list.events();
 
     rig.process (512, 0.25f); // the first block
@@ -120,14 +129,7 @@ TEST (AudioThread, NothingIsAllocatedLockedOrReadWhileTheEditorOpensIdlesAndClos
     rig.set (slot::lazyModeOn, 1.0f);
     rig.set (slot::dopplerOn, 1.0f);
 
-    host::MidiEventList list;
-    for (int i = 0; i < 8; ++i)
-    {
-        list.add (i * 60, 0x90, (unsigned char) (60 + i), 100);
-        list.add (i * 60 + 30, 0x80, (unsigned char) (60 + i), 0);
-        list.add (i * 60 + 5, 0xB0, 1, (unsigned char) (i * 16));
-        list.add (i * 60 + 11, 0xC0, 3, 0);
-    }
+    host::MidiEventList list = busyMidiBlock();
     vst2::VstEvents* events = list.events();
     rig.process (512, 0.25f);
 
