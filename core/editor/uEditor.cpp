@@ -216,7 +216,9 @@ void uEditor::idle()
             if (shownScreen != Screen::back)
                 updateEditButton();
         }
-        gui::View* hover = hoverView();
+        // One look at the pointer serves the tool-tips and the pan display.
+        const gui::Point mouse = frameObject->getCurrentMouseLocation();
+        gui::View* hover = hoverView (mouse);
         if (shownScreen != Screen::back)
         {
             const auto levels = mailbox.meterLevels();
@@ -228,10 +230,7 @@ void uEditor::idle()
         }
         updateTooltip (hover);
         if (shownScreen == Screen::front && screenSet->panDisplay)
-        {
-            const gui::Point mouse = frameObject->getCurrentMouseLocation();
             screenSet->panDisplay->hoverTest (mouse, frameObject->getViewAt (mouse));
-        }
     }
     // Events, tool-tips and redrawing on every call: the window always takes input.
     frameObject->idle();
@@ -315,11 +314,10 @@ void uEditor::updateFrontDisplays()
         screenSet->lfoDisplay->frameTick (frameNumber);
 }
 
-gui::View* uEditor::hoverView() const
+gui::View* uEditor::hoverView (gui::Point mouse) const
 {
     if (gui::Control* edited = editedControl())
         return edited;
-    const gui::Point mouse = frameObject->getCurrentMouseLocation();
     return frameObject->getRect().contains (mouse) ? frameObject->getViewAt (mouse) : nullptr;
 }
 

@@ -139,7 +139,7 @@ private:
     void updateEditButton();
     void updateFrontDisplays();
     void updateTooltip (gui::View* hover);
-    gui::View* hoverView() const;
+    gui::View* hoverView (gui::Point mouse) const;
     // refresh
     void refreshNow();
     void updateCaptions();
