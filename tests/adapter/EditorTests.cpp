@@ -61,6 +61,7 @@ TEST (AdapterEditor, WithCoreShowsTheCoresEditorInsideJucesWindowWithoutResizing
 
     // On the desktop, JUCE opens the core's editor in its window: KELVOR's
     // own window appears inside it, at the frame's size.
+    installHostErrorHandler();
     editor->addToDesktop (0);
     editor->setVisible (true);
     ASSERT_NE (editor->getWindowHandle(), nullptr);

@@ -4,6 +4,7 @@
 #include <X11/Xutil.h>
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 namespace adaptertest
@@ -36,7 +37,18 @@ bool search (Display* dpy, ::Window w, const std::string& name, X11WindowInfo& i
         XFree (children);
     return info.found;
 }
+
+int reportError (Display*, XErrorEvent* e)
+{
+    std::fprintf (stderr, "X error %d (request %d) ignored, as a host would\n", int (e->error_code), int (e->request_code));
+    return 0;
+}
 } // namespace
+
+void installHostErrorHandler()
+{
+    XSetErrorHandler (reportError);
+}
 
 X11WindowInfo findChildWindow (unsigned long ancestor, const std::string& name, int timeoutMs)
 {

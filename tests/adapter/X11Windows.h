@@ -13,6 +13,12 @@ struct X11WindowInfo
     bool viewable = false;
 };
 
+/// Installs an X error handler that reports and goes on, as every host does
+/// (Xlib's default one ends the process). JUCE installs none when it is not
+/// the application itself, and its windows query atoms such as WM_STATE that
+/// exist only where a window manager runs.
+void installHostErrorHandler();
+
 /// The first window named `name` below `ancestor` (any depth), waiting up to
 /// `timeoutMs` for it to appear.
 X11WindowInfo findChildWindow (unsigned long ancestor, const std::string& name, int timeoutMs);
