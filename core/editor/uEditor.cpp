@@ -318,7 +318,9 @@ gui::View* uEditor::hoverView (gui::Point mouse) const
 {
     if (gui::Control* edited = editedControl())
         return edited;
-    return frameObject->getRect().contains (mouse) ? frameObject->getViewAt (mouse) : nullptr;
+    const gui::PlatformWindow* window = frameObject->getWindow();
+    const bool pointerHere = window != nullptr && window->hasPointer() && frameObject->getRect().contains (mouse);
+    return pointerHere ? frameObject->getViewAt (mouse) : nullptr;
 }
 
 void uEditor::updateTooltip (gui::View* hover)

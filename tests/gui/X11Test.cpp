@@ -182,6 +182,46 @@ TEST (X11Window, PopupMenuIsNavigatedAndClosesWithTheChosenEntry)
     EXPECT_EQ (menu.getLastChoice().menu, nullptr);
 }
 
+TEST (X11Window, ToolTipsShowOnlyWhileThePointerIsInTheWindowItself)
+{
+    REQUIRE_DISPLAY();
+    const ::Window parent = driver.makeParent (300, 200);
+    Frame frame ({ 0, 0, 300, 200 });
+    frame.setBackground (guitest::solid (300, 200, { 10, 20, 30, 255 }));
+    OnOffButton button (Rect::fromSize (10, 10, 100, 100), nullptr, 2);
+    button.setTooltipText ("tip");
+    frame.addView (&button);
+    frame.enableTooltips (20);
+    auto window = X11Window::create (frame, parent);
+    ASSERT_TRUE (window);
+    const ::Window child = window->windowId();
+    frame.setWindow (std::move (window));
+    auto idle = [&] { frame.idle(); };
+    ASSERT_TRUE (waitFor ([&] { return driver.viewable (child); }, 5000ms, idle));
+
+    const Point over = driver.rootOf (child, { 50, 50 });
+    driver.moveTo (over);
+    ASSERT_TRUE (waitFor ([&] { return driver.findTopLevel ("KELVOR tool-tip") != 0; }, 5000ms, idle));
+
+    // Another window opens over ours, under the pointer: the tip goes and stays away.
+    XSetWindowAttributes a {};
+    a.override_redirect = True;
+    const ::Window cover = XCreateWindow (driver.dpy, DefaultRootWindow (driver.dpy), over.x - 40, over.y - 40, 200, 200, 0,
+                                          CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &a);
+    XMapRaised (driver.dpy, cover);
+    XSync (driver.dpy, False);
+    EXPECT_TRUE (waitFor ([&] { return driver.findTopLevel ("KELVOR tool-tip") == 0; }, 5000ms, idle));
+    for (int i = 0; i < 20; ++i)
+    {
+        idle();
+        std::this_thread::sleep_for (10ms);
+    }
+    EXPECT_EQ (driver.findTopLevel ("KELVOR tool-tip"), 0u) << "no tip over a window that covers ours";
+    XDestroyWindow (driver.dpy, cover);
+    XSync (driver.dpy, False);
+    frame.closeWindow();
+}
+
 TEST (X11Window, OpeningAndClosingManyTimesLeavesNothingBehind)
 {
     REQUIRE_DISPLAY();

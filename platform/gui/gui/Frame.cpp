@@ -127,7 +127,7 @@ void Frame::idle()
     if (tooltips)
     {
         const Point mouse = window->mousePosition();
-        tooltips->idle (mouse, rect.contains (mouse) ? getViewAt (mouse) : nullptr);
+        tooltips->idle (mouse, rect.contains (mouse) && window->hasPointer() ? getViewAt (mouse) : nullptr);
     }
     redrawDirty();
 }
