@@ -86,7 +86,27 @@ void THorizontalSlider::enginePositionUpdate (float position, int frameNumber)
     lastFrameTick = frameNumber;
     enginePosition = quantized (position);
     frame = (frame + 1) % skin::ballAnimatedFrames;
-    setDirty();
+    gui::Frame* f = getFrame();
+    if (f == nullptr || isDirty())
+        return; // drawn whole anyway
+    for (const gui::Rect& r : { drawnGhost.united (ghostRect()), drawnBall.united (ballRect()) })
+        f->invalidRect (r);
+}
+
+gui::Rect THorizontalSlider::ghostRect() const
+{
+    const gui::Rect& r = getRect();
+    const float g = clampTo (enginePosition * 0.5f + 0.5f, limitValue (slot::disruptLeft) * 0.5f,
+                             limitValue (slot::disruptRight) * 0.5f + 0.5f);
+    return gui::Rect::fromSize (r.left + int (g * travel), r.top, look.ghost ? look.ghost->width() : handle, handle);
+}
+
+gui::Rect THorizontalSlider::ballRect() const
+{
+    const gui::Rect& r = getRect();
+    const float p = quantized (getValue() * 2.0f - 1.0f);
+    const float u = clampTo (p * 0.5f + 0.5f, limitValue (slot::disruptLeft) * 0.5f, limitValue (slot::disruptRight) * 0.5f + 0.5f);
+    return gui::Rect::fromSize (r.left + int (u * travel), r.top, handle, handle);
 }
 
 void THorizontalSlider::hoverTest (gui::Point mouse, const gui::View* underMouse)
@@ -111,8 +131,6 @@ void THorizontalSlider::draw (gui::DrawContext& dc)
     if (editorOf (*this) == nullptr || ! look.ball || ! look.ghost)
         return;
     const gui::Rect& r = getRect();
-    const float p4 = limitValue (slot::disruptLeft), p5 = limitValue (slot::disruptRight);
-    const float leftBound = p4 * 0.5f, rightBound = p5 * 0.5f + 0.5f;
     const int foot = r.bottom - px (16);
     const int xl = leftLineX(), xr = rightLineX();
 
@@ -129,12 +147,10 @@ void THorizontalSlider::draw (gui::DrawContext& dc)
     left.draw (dc, leftLabel(), { xl - px (46), foot, xl - px (46) + px (48), r.bottom });
     right.draw (dc, rightLabel(), { xr - px (2), foot, xr - px (2) + px (48), r.bottom });
 
-    const float g = clampTo (enginePosition * 0.5f + 0.5f, leftBound, rightBound);
-    dc.drawBitmap (*look.ghost, gui::Rect::fromSize (r.left + int (g * travel), r.top, look.ghost->width(), handle));
-
-    const float p = quantized (getValue() * 2.0f - 1.0f);
-    const float u = clampTo (p * 0.5f + 0.5f, leftBound, rightBound);
-    dc.drawBitmap (*look.ball, gui::Rect::fromSize (r.left + int (u * travel), r.top, handle, handle), { 0, handle * frame });
+    drawnGhost = ghostRect();
+    dc.drawBitmap (*look.ghost, drawnGhost);
+    drawnBall = ballRect();
+    dc.drawBitmap (*look.ball, drawnBall, { 0, handle * frame });
 }
 
 gui::MouseResult THorizontalSlider::onMouseDown (gui::Point p, gui::Buttons buttons)

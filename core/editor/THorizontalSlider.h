@@ -36,7 +36,9 @@ public:
     /// It only moves the ball: no edit gesture, no automation.
     void followStep();
     /// The engine's (quantized) position, once per idle frame; a new frame
-    /// number also turns the ball one frame on.
+    /// number also turns the ball one frame on. Only the areas of the two
+    /// balls (where they were and where they are) are drawn again; the limit
+    /// lines and labels are drawn when they change.
     void enginePositionUpdate (float position, int frameNumber);
     /// The limit labels show their percentages while the pointer is near a
     /// limit line's foot (and no other view is under it).
@@ -58,8 +60,16 @@ public:
     gui::MouseResult onMouseUp (gui::Point, gui::Buttons) override;
     bool onWheel (gui::Point, float distance, gui::Buttons) override;
 
+protected:
+    /// A new value moves the ball only: the next frame update draws the
+    /// ball's area (it does so 25 times a second while the display is shown).
+    void valueNeedsDrawing() noexcept override {}
+
 private:
     int px (float v) const noexcept { return int (v * f); }
+    /// Where the ghost ball and the user's ball are drawn for the current state.
+    gui::Rect ghostRect() const;
+    gui::Rect ballRect() const;
     float limitValue (int slot) const;
     float quantized (float position) const;
 
@@ -79,5 +89,6 @@ private:
     int frame = 0;
     int lastFrameTick = -1;
     float enginePosition = 0.0f;
+    gui::Rect drawnGhost, drawnBall; ///< where the balls were drawn last
 };
 } // namespace kelvor

@@ -248,6 +248,9 @@ void uEditor::applyParameterChange (int slot)
 {
     if (! isSlot (slot))
         return;
+    // The pan display's limit lines and labels, and where its balls snap to.
+    if ((slot == slot::disruptLeft || slot == slot::disruptRight || slot == slot::quantization) && screenSet->panDisplay)
+        screenSet->panDisplay->setDirty();
     if (TOptionMenu* menu = screenSet->parameterMenu (slot))
     {
         menu->setCurrent (plugin.stepIndex (slot));

@@ -199,6 +199,7 @@ TEST (EditorControls, PanBallDragIsAutomatedAndFollowingTheEngineIsNot)
     // The wheel over the display moves the pan by 1 % while no spring is set.
     rig.window->wheel (EditorRig::centreOf (pan), 1.0f);
     EXPECT_NEAR (rig.fx().getParameter (slot::disruptAmount), 0.76f, 0.011f);
+    rig.idle();
 
     // A spring return moves slot 3 in the engine; the ball follows without
     // gestures, automation or a modified preset.
@@ -219,6 +220,21 @@ TEST (EditorControls, PanBallDragIsAutomatedAndFollowingTheEngineIsNot)
     EXPECT_TRUE (automationOf (rig.engine, slot::disruptAmount).empty());
     EXPECT_TRUE (rig.engine.edits.empty());
     EXPECT_EQ (rig.fx().isModified(), modified);
+
+    // Only the balls' areas were drawn again, and the picture is the one a
+    // whole redraw gives: no trail where the ball was.
+    const auto& image = rig.window->image();
+    std::vector<gui::Color> partial;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            partial.push_back (image.pixel (x, y));
+    rig.editor->frame()->setDirty();
+    rig.window->render();
+    int differing = 0;
+    for (int y = 0, i = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x, ++i)
+            differing += image.pixel (x, y) == partial[std::size_t (i)] ? 0 : 1;
+    EXPECT_EQ (differing, 0);
 
     // The wheel is the editor's (0.05) when the display does not take it (spring time set).
     const float atWheel = rig.fx().getParameter (slot::disruptAmount);
