@@ -3,6 +3,7 @@
 #   ~/.vst/Tolvane/KELVOR/KELVOR.so   the VST 2.4 core
 #   <data folder>/KELVOR Bank Folder  the factory library (only missing files)
 #   BankFolderDir                     the setting that points the core at it
+#                                     (kept when it names another usable library)
 #   <data folder>/KELVOR User Guide.html  the guide the editor's HELP opens
 #   HelpDir                           the setting that names it
 #   ~/.vst3/KELVOR.vst3               the VST3 adapter, with a copy of the core
@@ -17,7 +18,9 @@ echo "Installed $dest/KELVOR.so"
 
 # The factory library: copies what the user's bank folder lacks (the user's own
 # and changed presets are never replaced) and writes BankFolderDir through
-# KELVOR's settings store. Needs the targets kelvor-setup and kelvor_factory_library.
+# KELVOR's settings store, unless it names another library the user chose
+# (kelvor-setup's --replace-bank-folder replaces that too). Needs the targets
+# kelvor-setup and kelvor_factory_library.
 "$BUILD/tools/kelvor-setup/kelvor-setup" --install-library "$BUILD/factory/KELVOR Bank Folder"
 
 # The user guide behind the editor's HELP button.

@@ -128,12 +128,16 @@ bool uEditor::open (void* parent)
     plugin.setEditorReady (true);
     ready = true;
     windowOpen.store (true, std::memory_order_release);
+    // What the library's worker has to tell the user now waits for this window.
+    plugin.presetLibrary().setEditorOpen (true);
     refreshNow();
     return true;
 }
 
 void uEditor::close()
 {
+    if (ready)
+        plugin.presetLibrary().setEditorOpen (false);
     ready = false;
     windowOpen.store (false, std::memory_order_release);
     if (frameObject)
@@ -208,6 +212,8 @@ void uEditor::idle()
     {
         lastIdle = t;
         takeMailbox();
+        // The library worker's messages (a preset that could not be read).
+        plugin.presetLibrary().showPendingMessages();
         // What depends on the preset waits while a load is pending or runs.
         if (! busy && ! plugin.presetLoadPending())
         {

@@ -13,6 +13,16 @@
 // the order the numbered folder and preset names are made for. Star flags
 // survive every scan for the presets that are still there.
 //
+// Every listed preset keeps the file it was listed from: loads, saves,
+// backups, deletions and renames of a listed preset use that file, whatever
+// its name (":" or "|" are legal in Linux file names). Only names that are
+// not listed yet (new presets) become file names through sanitizePresetName.
+// Name lookups prefer the name as written and then ignore letter case, since
+// "Bass" and "bass" can be two presets here.
+//
+// Scanning a folder also removes the temporary files our own atomic writes
+// left there when they were killed half way.
+//
 // Not thread-safe: the owner (PresetLibrary) serialises all access.
 
 #include "core/model/ProgramRecord.h"
@@ -43,6 +53,7 @@ public:
     struct PresetSlot
     {
         std::string name; ///< the file name without its last extension
+        std::string file; ///< the file name it was listed from
         bool starred = false;
         std::filesystem::file_time_type written {};
     };
@@ -74,7 +85,8 @@ public:
     bool folderValid (int folder) const noexcept { return folder >= 0 && folder < folderCount(); }
     /// The name, or kUnknownFolder for an invalid index.
     std::string folderName (int folder) const;
-    /// Lowest index whose name matches ignoring case; -1 for none and for sentinels.
+    /// The folder named exactly so, else the lowest index whose name matches
+    /// ignoring case; -1 for none and for sentinels.
     int folderIndex (std::string_view name) const noexcept;
     int presetCount (int folder) const noexcept;
     bool presetValid (int folder, int slot) const noexcept;
@@ -101,7 +113,15 @@ public:
     bool currentValid() const;
     /// The current preset's file, or the bank folder when the current is not valid.
     std::string currentPresetPath() const;
-    std::string presetPath (std::string_view folder, std::string_view preset) const;
+    /// The preset's file: the one it was listed from when `folder` lists a
+    /// preset named exactly `preset`, otherwise the cleaned name's file. With
+    /// another extension, the file of that kind beside it (.bk1, .~fx).
+    std::string presetPath (std::string_view folder, std::string_view preset,
+                            std::string_view extension = library::kPresetExtension) const;
+    /// Copies the preset's file to its .bk1 backup.
+    void backupPreset (std::string_view folder, std::string_view preset) const;
+    /// Renames the preset's file to .~fx.
+    void softDeletePreset (std::string_view folder, std::string_view preset) const;
 
     static bool isProtectedFolder (std::string_view name) noexcept;
     /// The folder's preset count plus `adding` exceeds 256.
@@ -179,6 +199,11 @@ public:
     std::vector<std::string> starredPresets (int folder) const;
     /// Clears every flag and sets those the star list names.
     void readStars();
+    /// Stars the listed presets among `presets` (presets that were moved or
+    /// renamed keep the star they had) and writes the star list once.
+    void starPresets (const std::vector<library::KeyParts>& presets);
+    /// The preset is listed and starred.
+    bool isStarred (std::string_view folder, std::string_view preset) const;
     bool writeStars() const;
 
     // ---- clipboard, programs, outside file ----
@@ -193,6 +218,10 @@ private:
     std::set<std::string> starredKeys() const;
     void restoreStars (const std::set<std::string>& keys);
     void scanFolderFiles (FolderEntry& entry);
+    /// The listed preset named exactly so, or null.
+    const PresetSlot* listedPreset (std::string_view folder, std::string_view preset) const noexcept;
+    /// The most line breaks in a listed folder or preset name.
+    int mostLineBreaksInNames() const;
 
     std::string bankPath;
     sys::Dialogs& dialogService;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 using namespace editortest;
@@ -237,6 +238,21 @@ TEST (Editor, TheWindowKeepsWorkingWhileAPresetLoadWaitsAndCatchesUpAfterIt)
     EXPECT_EQ (presetMenu.getCaption(), "002 Beta");
     EXPECT_FLOAT_EQ (rig.control (slot::volume)->getValue(), 0.6f);
     EXPECT_EQ (rig.control (slot::bypass)->getValue(), 0.0f);
+}
+
+TEST (Editor, TheIdleShowsWhatTheLibrarysWorkerHadToSay)
+{
+    presettest::BankFolder bank;
+    bank.addPreset ("000 Introduction", "Alpha", 0.5f);
+    std::ofstream (bank / "000 Introduction/Broken.fxp") << "too short";
+    EditorRig rig (0, true, [&] (kelvor::SettingsStore& s) { s.writeText (kelvor::settings::kBankFolderDir, bank.path()); });
+    rig.idle();
+    ASSERT_TRUE (rig.fx().presetLibrary().requestLoadByName ("000 Introduction", "Broken"));
+    ASSERT_TRUE (rig.fx().presetLibrary().waitUntilIdle (std::chrono::seconds (10)));
+    EXPECT_TRUE (rig.dialogs().messages().empty()) << "the worker shows no dialog itself";
+    rig.idle();
+    ASSERT_EQ (rig.dialogs().messages().size(), 1u);
+    EXPECT_NE (rig.dialogs().messages()[0].find ("Problem loading file"), std::string::npos) << rig.dialogs().messages()[0];
 }
 
 TEST (Editor, ToolTipsShowParameterValuesAndFixedTextsAndOffHidesThem)
