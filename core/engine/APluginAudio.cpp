@@ -386,7 +386,8 @@ void APlugin::processReplacing (float** inputs, float** outputs, vst2::VstInt32 
 
         if ((n & audio::kMeterMask) == 0)
         {
-            const float levels[4] = { std::fabs (inL), std::fabs (inR), std::fabs (outL), std::fabs (outR) };
+            const float levels[4] = { audio::meterInput (inL), audio::meterInput (inR), audio::meterInput (outL),
+                                      audio::meterInput (outR) };
             for (size_t k = 0; k < 4; ++k)
                 meters[k] = audio::kMeterA * meters[k] + audio::kMeterB * levels[k];
             if ((n & audio::kMeterEditorMask) == 0 && editorVisible())

@@ -16,12 +16,6 @@ constexpr float kIndexScale = 131071.9f;
 // 55/4096 Hz: the free-running cycle rate at speed 0.
 constexpr float kFreeBaseHz = 0.013427734375f;
 
-// Modes come from clamped step indices; keep a stray value inside the tables.
-int validMode (int mode) noexcept
-{
-    return mode < 0 ? 0 : (mode >= kLazyModeCount ? kLazyModeCount - 1 : mode);
-}
-
 float frac (float x) noexcept { return x - std::trunc (x); }
 } // namespace
 
@@ -54,7 +48,7 @@ void LazyModulator::initialize (float sampleRate)
 
 void LazyModulator::restart (int mode, int trigger) noexcept
 {
-    phase_ = kLazyStartPhase[(size_t) validMode (mode)];
+    phase_ = kLazyStartPhase[(size_t) validLazyMode (mode)];
     running_ = false;
     if (trigger == kelvor::trigger::free)
     {
@@ -67,7 +61,7 @@ void LazyModulator::start (int mode) noexcept
 {
     running_ = true;
     fresh_ = true;
-    phase_ = kLazyStartPhase[(size_t) validMode (mode)];
+    phase_ = kLazyStartPhase[(size_t) validLazyMode (mode)];
 }
 
 void LazyModulator::stop() noexcept
@@ -121,24 +115,9 @@ float LazyModulator::output (int mode) noexcept
         b = 0.0f;
     const float s = sine_[(int) (kIndexScale * b)];
 
-    float out = 0.0f;
-    switch (validMode (mode))
-    {
-        case 0:  out = 0.5f + 0.5f * s; break;   // L > R
-        case 1:  out = 0.5f - 0.5f * s; break;   // R > L
-        case 2:  out = 0.25f + 0.25f * s; break; // C > L
-        case 3:  out = 0.25f - 0.25f * s; break; // L > C
-        case 4:  out = 0.75f + 0.25f * s; break; // C > R
-        case 5:  out = 0.75f - 0.25f * s; break; // R > C
-        case 6:  out = 0.5f - 0.5f * s; break;   // C > L > R
-        case 7:  out = 0.5f + 0.5f * s; break;   // C > R > L
-        case 8:  out = 0.5f - 0.5f * b; break;   // L Saw
-        case 9:  out = 0.5f + 0.5f * b; break;   // R Saw
-        case 10: out = b; break;                 // L > R Saw
-        default: out = 1.0f - b; break;          // R > L Saw
-    }
+    float out = lazyShape (mode, b, s);
 
-    if (lazyModeSmoothed (validMode (mode)) && running_ && ! fresh_)
+    if (lazyModeSmoothed (validLazyMode (mode)) && running_ && ! fresh_)
         out = out + (previous_ - out) * coefficient_;
 
     previous_ = out;

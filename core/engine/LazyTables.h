@@ -27,6 +27,35 @@ constexpr std::array<float, kLazyModeCount> kLazyStartPhase {
 /// saws, whose jump back it softens, and the two centre-start sines.
 constexpr bool lazyModeSmoothed (int mode) noexcept { return mode >= 6; }
 
+/// Mode index limited to the twelve shapes (modes come from clamped step
+/// indices; a stray value stays inside the tables).
+constexpr int validLazyMode (int mode) noexcept
+{
+    return mode < 0 ? 0 : (mode >= kLazyModeCount ? kLazyModeCount - 1 : mode);
+}
+
+/// The value of a shape (0 = left limit, 1 = right limit) at the position b
+/// (0 <= b < 1) of its cycle, given s = sin(2·pi·b). The modulator plays it
+/// and the LFO display draws it.
+constexpr float lazyShape (int mode, float b, float s) noexcept
+{
+    switch (validLazyMode (mode))
+    {
+        case 0: return 0.5f + 0.5f * s;   // L > R
+        case 1: return 0.5f - 0.5f * s;   // R > L
+        case 2: return 0.25f + 0.25f * s; // C > L
+        case 3: return 0.25f - 0.25f * s; // L > C
+        case 4: return 0.75f + 0.25f * s; // C > R
+        case 5: return 0.75f - 0.25f * s; // R > C
+        case 6: return 0.5f - 0.5f * s;   // C > L > R
+        case 7: return 0.5f + 0.5f * s;   // C > R > L
+        case 8: return 0.5f - 0.5f * b;   // L Saw
+        case 9: return 0.5f + 0.5f * b;   // R Saw
+        case 10: return b;                // L > R Saw
+        default: return 1.0f - b;         // R > L Saw
+    }
+}
+
 /// MIDI controller number each trigger listens to; -1 for the triggers that
 /// are not a controller (free, host transport, notes, pitch bend).
 constexpr std::array<int, kLazyTriggerCount> kLazyTriggerController {

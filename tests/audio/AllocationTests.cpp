@@ -1,68 +1,29 @@
-// The audio thread never allocates: this binary replaces the global
-// allocation functions with counting ones and runs blocks with MIDI, mapped
-// and learned controllers, lazy mode, the Doppler stage and an open editor.
-// Only allocations made on the testing thread while `counting` is set count,
-// so the settings mirror's own worker thread does not disturb the figure.
+// The audio thread never allocates, locks, waits or touches files: this
+// binary counts those calls (CallAudit) and runs blocks with MIDI, mapped and
+// learned controllers, lazy mode, the Doppler stage and an editor whose
+// window opens, idles and closes on another thread meanwhile. Only the
+// calls of the audio thread count, so the other threads (the editor's, the
+// settings mirror's, the library's worker) do not disturb the figures.
 
+#include "CallAudit.h"
 #include "Rigs.h"
 
+#include "core/editor/uEditor.h"
 #include "core/settings/SettingsNames.h"
+#include "gui/OffscreenWindow.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <atomic>
-#include <cstdlib>
-#include <new>
+#include <cstdio>
+#include <mutex>
+#include <thread>
 
-namespace
-{
-thread_local bool counting = false;
-std::atomic<int> allocations { 0 };
-
-void* allocate (std::size_t size, std::size_t alignment = alignof (std::max_align_t))
-{
-    if (counting)
-        allocations.fetch_add (1, std::memory_order_relaxed);
-    if (size == 0)
-        size = 1;
-    void* p = alignment <= alignof (std::max_align_t) ? std::malloc (size)
-                                                       : std::aligned_alloc (alignment, (size + alignment - 1) / alignment * alignment);
-    return p;
-}
-
-void* allocateOrThrow (std::size_t size, std::size_t alignment = alignof (std::max_align_t))
-{
-    if (void* p = allocate (size, alignment))
-        return p;
-    throw std::bad_alloc();
-}
-
-/// Counts what a scope allocates on this thread.
-struct CountScope
-{
-    CountScope() { counting = true; }
-    ~CountScope() { counting = false; }
-};
-} // namespace
-
-void* operator new (std::size_t size) { return allocateOrThrow (size); }
-void* operator new[] (std::size_t size) { return allocateOrThrow (size); }
-void* operator new (std::size_t size, std::align_val_t a) { return allocateOrThrow (size, (std::size_t) a); }
-void* operator new[] (std::size_t size, std::align_val_t a) { return allocateOrThrow (size, (std::size_t) a); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void* operator new (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocate (size, (std::size_t) a); }
-void* operator new[] (std::size_t size, std::align_val_t a, const std::nothrow_t&) noexcept { return allocate (size, (std::size_t) a); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
-void operator delete (void* p, const std::nothrow_t&) noexcept { std::free (p); }
-void operator delete[] (void* p, const std::nothrow_t&) noexcept { std::free (p); }
+using testsupport::CallAudit;
+using testsupport::callCounts;
 
 using namespace audiotest;
 namespace slot = kelvor::slot;
@@ -82,14 +43,47 @@ public:
 };
 } // namespace
 
-TEST (AudioThread, CountingCatchesAnAllocation)
+namespace
 {
-    allocations = 0;
+/// A block's worth of MIDI: notes, the trigger controller, controllers that
+/// are learned and then mapped (with capture on), pitch bend, program change
+/// and bank select. Built before counting.
+host::MidiEventList busyMidiBlock()
+{
+    host::MidiEventList list;
+    for (int i = 0; i < 8; ++i)
     {
-        CountScope scope;
-        delete new int (7);
+        list.add (i * 60, 0x90, (unsigned char) (60 + i), 100);
+        list.add (i * 60 + 30, 0x80, (unsigned char) (60 + i), 0);
+        list.add (i * 60 + 5, 0xB0, 1, (unsigned char) (i % 2 ? 0 : 90));
+        list.add (i * 60 + 7, 0xB0, 7, (unsigned char) (i * 16));
+        list.add (i * 60 + 9, 0xE0, 0, (unsigned char) (i * 16));
+        list.add (i * 60 + 11, 0xC0, 3, 0);
+        list.add (i * 60 + 13, 0xB0, 0, 2);
+        list.add (i * 60 + 14, 0xB0, 32, 2);
     }
-    EXPECT_EQ (allocations.load(), 1);
+    return list;
+}
+} // namespace
+
+TEST (AudioThread, CountingCatchesAnAllocationALockAndAFileCall)
+{
+    callCounts().reset();
+    std::mutex mutex;
+    {
+        CallAudit audit;
+        int* volatile p = new int (7); // volatile: the allocation cannot be left out
+        delete p;
+        std::lock_guard lock (mutex);
+        if (FILE* f = std::fopen ("/dev/null", "r"))
+            std::fclose (f);
+        const int fd = ::open ("/dev/null", O_RDONLY);
+        if (fd >= 0)
+            ::close (fd);
+    }
+    EXPECT_EQ (callCounts().allocations.load(), 1);
+    EXPECT_EQ (callCounts().locks.load(), 1);
+    EXPECT_GE (callCounts().fileCalls.load(), 2);
 }
 
 TEST (AudioThread, ProcessingAndMidiDoNotAllocateAfterTheFirstBlock)
@@ -104,34 +98,74 @@ TEST (AudioThread, ProcessingAndMidiDoNotAllocateAfterTheFirstBlock)
     rig.set (slot::dopplerOn, 1.0f);
     rig.set (slot::lazySpeed, 0.9f);
 
-    // A block's worth of MIDI: notes, the trigger controller, controllers
-    // that are learned and then mapped (with capture on), pitch bend, program
-    // change and bank select. The list is built before counting.
-    host::MidiEventList list;
-    for (int i = 0; i < 8; ++i)
-    {
-        list.add (i * 60, 0x90, (unsigned char) (60 + i), 100);
-        list.add (i * 60 + 30, 0x80, (unsigned char) (60 + i), 0);
-        list.add (i * 60 + 5, 0xB0, 1, (unsigned char) (i % 2 ? 0 : 90));
-        list.add (i * 60 + 7, 0xB0, 7, (unsigned char) (i * 16));
-        list.add (i * 60 + 9, 0xE0, 0, (unsigned char) (i * 16));
-        list.add (i * 60 + 11, 0xC0, 3, 0);
-        list.add (i * 60 + 13, 0xB0, 0, 2);
-        list.add (i * 60 + 14, 0xB0, 32, 2);
-    }
+    host::MidiEventList list = busyMidiBlock();
     vst2::VstEvents* events = list.events();
 
     rig.process (512, 0.25f); // the first block
-    allocations = 0;
+    callCounts().reset();
     for (int block = 0; block < 300; ++block) // past several 16384-sample marks
     {
         if (block % 50 == 0)
             rig->latchToMidi (20 + block / 50); // the next controller is learned on the audio thread
-        CountScope scope;
+        CallAudit audit;
         rig->processEvents (events);
         rig.process (512, 0.25f);
     }
-    EXPECT_EQ (allocations.load(), 0);
+    EXPECT_EQ (callCounts().allocations.load(), 0);
+    EXPECT_EQ (callCounts().locks.load(), 0);
+    EXPECT_EQ (callCounts().fileCalls.load(), 0);
     EXPECT_GT (editor.calls, 0);
     EXPECT_EQ (rig->queuedMidiEvents(), 0);
+}
+
+TEST (AudioThread, NothingIsAllocatedLockedOrReadWhileTheEditorOpensIdlesAndCloses)
+{
+    EngineRig rig;
+    std::atomic<std::uint32_t> clock { 1000 };
+    kelvor::uEditor::Options options;
+    options.clock = [&] { return clock.load(); };
+    options.makeWindow = [] (gui::Frame& frame, void*, std::string*) { return std::make_unique<gui::OffscreenWindow> (frame); };
+    kelvor::uEditor editor (rig.fx(), std::move (options));
+    rig.set (slot::lazyModeOn, 1.0f);
+    rig.set (slot::dopplerOn, 1.0f);
+
+    host::MidiEventList list = busyMidiBlock();
+    vst2::VstEvents* events = list.events();
+    rig.process (512, 0.25f);
+
+    // The user-interface thread: the window opens, runs its idle cycle and
+    // closes, over and over, while the audio thread hands it values.
+    std::atomic<bool> stop { false };
+    std::atomic<int> openings { 0 };
+    std::thread ui ([&] {
+        static int parent = 0;
+        while (! stop)
+        {
+            editor.open (&parent);
+            for (int i = 0; i < 10; ++i)
+            {
+                clock += 40;
+                editor.idle();
+            }
+            editor.close();
+            ++openings;
+        }
+    });
+
+    callCounts().reset();
+    // Audio runs all the while the window opens and closes three times.
+    for (int block = 0; block < 1000000 && openings < 3; ++block)
+    {
+        CallAudit audit;
+        rig->processEvents (events);
+        rig.process (512, 0.25f);
+        if (block % 20 == 0)
+            rig->requestEditorRefresh();
+    }
+    stop = true;
+    ui.join();
+    EXPECT_GE (openings.load(), 3);
+    EXPECT_EQ (callCounts().allocations.load(), 0);
+    EXPECT_EQ (callCounts().locks.load(), 0);
+    EXPECT_EQ (callCounts().fileCalls.load(), 0);
 }

@@ -12,7 +12,8 @@ thread_local EngineRig* askingRig = nullptr;
 
 constexpr int kMaxFrames = 1 << 16;
 
-vst2::VstIntPtr VSTCALLBACK engineHost (vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void* ptr, float);
+vst2::VstIntPtr VSTCALLBACK engineHost (vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr, void* ptr,
+                                         float opt);
 } // namespace
 
 float stepValue (int slot, int step)
@@ -67,11 +68,21 @@ std::vector<float> HostRig::panTrace (int samples)
 
 namespace
 {
-vst2::VstIntPtr VSTCALLBACK engineHost (vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void* ptr, float)
+vst2::VstIntPtr VSTCALLBACK engineHost (vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr, void* ptr,
+                                         float opt)
 {
     switch (opcode)
     {
         case vst2::audioMasterVersion: return 2400;
+        case vst2::audioMasterAutomate:
+            if (askingRig != nullptr)
+                askingRig->automation.push_back ({ index, opt });
+            return 1;
+        case vst2::audioMasterBeginEdit:
+        case vst2::audioMasterEndEdit:
+            if (askingRig != nullptr)
+                askingRig->edits.push_back ({ opcode == vst2::audioMasterBeginEdit, index });
+            return 1;
         case vst2::audioMasterGetVendorString:
         case vst2::audioMasterGetProductString: std::strcpy (static_cast<char*> (ptr), "engine rig"); return 1;
         case vst2::audioMasterGetTime:
@@ -81,8 +92,13 @@ vst2::VstIntPtr VSTCALLBACK engineHost (vst2::AEffect*, vst2::VstInt32 opcode, v
 }
 } // namespace
 
-EngineRig::EngineRig()
+EngineRig::EngineRig (const std::function<void (kelvor::SettingsStore&)>& prepare)
 {
+    if (prepare)
+    {
+        kelvor::SettingsStore settings (dir.path() / "config");
+        prepare (settings);
+    }
     timeInfo.sampleRate = 44100.0;
     timeInfo.tempo = 120.0;
     timeInfo.flags = vst2::kVstTempoValid | vst2::kVstPpqPosValid;

@@ -9,6 +9,7 @@
 #include "core/model/ParameterTable.h"
 #include "host/Host.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,7 +54,8 @@ private:
 class EngineRig
 {
 public:
-    EngineRig();
+    /// prepare: writes settings the engine reads when it starts (a library, a help document).
+    explicit EngineRig (const std::function<void (kelvor::SettingsStore&)>& prepare = {});
     ~EngineRig();
 
     kelvor::APlugin& fx() { return *plugin; }
@@ -61,6 +63,9 @@ public:
     kelvor::SettingsStore& settings() { return plugin->settingsStore(); }
     /// The time information the host answers with (tempo 120, not playing).
     vst2::VstTimeInfo timeInfo {};
+    /// What the plug-in told the host from the rig's thread: automation and edit gestures.
+    std::vector<host::AutomationEvent> automation;
+    std::vector<host::EditEvent> edits;
 
     void set (int slot, float value) { plugin->setParameter (slot, value); }
     void setStep (int slot, int step) { plugin->setParameter (slot, stepValue (slot, step)); }

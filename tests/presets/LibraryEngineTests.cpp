@@ -3,11 +3,11 @@
 // change and bank select, names that arrive in host chunks, and the rule
 // that processReplacing neither allocates nor touches a file.
 //
-// This binary replaces the global allocation functions and the C library's
-// file-opening and file-status calls with counting ones. They count only on
-// a thread that has set `auditing`, so the library's worker thread (which
-// reads files and allocates by design) does not disturb the figures.
+// This binary counts allocations and file calls (CallAudit) only on a thread
+// inside an audit, so the library's worker thread (which reads files and
+// allocates by design) does not disturb the figures.
 
+#include "CallAudit.h"
 #include "LibraryFixture.h"
 #include "core/engine/APlugin.h"
 #include "core/model/TextCodec.h"
@@ -23,145 +23,14 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <dlfcn.h>
-#include <fcntl.h>
 #include <mutex>
-#include <new>
-#include <sys/stat.h>
 #include <thread>
 
-namespace
-{
-thread_local bool auditing = false;
-std::atomic<int> allocations { 0 };
-std::atomic<int> fileCalls { 0 };
-
-void* allocate (std::size_t size)
-{
-    if (auditing)
-        allocations.fetch_add (1, std::memory_order_relaxed);
-    return std::malloc (size == 0 ? 1 : size);
-}
-
-void* allocateOrThrow (std::size_t size)
-{
-    if (void* p = allocate (size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void countFileCall()
-{
-    if (auditing)
-        fileCalls.fetch_add (1, std::memory_order_relaxed);
-}
-
-template <typename F>
-F next (const char* name)
-{
-    return reinterpret_cast<F> (dlsym (RTLD_NEXT, name));
-}
-
-/// Counts what one scope does on this thread.
-struct Audit
-{
-    Audit() { auditing = true; }
-    ~Audit() { auditing = false; }
-};
-} // namespace
-
-void* operator new (std::size_t size) { return allocateOrThrow (size); }
-void* operator new[] (std::size_t size) { return allocateOrThrow (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-
-// Exported (the build hides symbols by default) so that the C++ library's
-// calls land here too.
-#define KELVOR_INTERPOSE __attribute__ ((visibility ("default")))
-
-extern "C" {
-KELVOR_INTERPOSE int open (const char* path, int flags, ...)
-{
-    countFileCall();
-    va_list args;
-    va_start (args, flags);
-    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? (mode_t) va_arg (args, int) : 0;
-    va_end (args);
-    static const auto real = next<int (*) (const char*, int, ...)> ("open");
-    return real (path, flags, mode);
-}
-KELVOR_INTERPOSE int open64 (const char* path, int flags, ...)
-{
-    countFileCall();
-    va_list args;
-    va_start (args, flags);
-    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? (mode_t) va_arg (args, int) : 0;
-    va_end (args);
-    static const auto real = next<int (*) (const char*, int, ...)> ("open64");
-    return real (path, flags, mode);
-}
-KELVOR_INTERPOSE int openat (int dir, const char* path, int flags, ...)
-{
-    countFileCall();
-    va_list args;
-    va_start (args, flags);
-    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? (mode_t) va_arg (args, int) : 0;
-    va_end (args);
-    static const auto real = next<int (*) (int, const char*, int, ...)> ("openat");
-    return real (dir, path, flags, mode);
-}
-KELVOR_INTERPOSE FILE* fopen (const char* path, const char* mode)
-{
-    countFileCall();
-    static const auto real = next<FILE* (*) (const char*, const char*)> ("fopen");
-    return real (path, mode);
-}
-KELVOR_INTERPOSE FILE* fopen64 (const char* path, const char* mode)
-{
-    countFileCall();
-    static const auto real = next<FILE* (*) (const char*, const char*)> ("fopen64");
-    return real (path, mode);
-}
-KELVOR_INTERPOSE DIR* opendir (const char* path)
-{
-    countFileCall();
-    static const auto real = next<DIR* (*) (const char*)> ("opendir");
-    return real (path);
-}
-KELVOR_INTERPOSE int stat (const char* path, struct stat* st)
-{
-    countFileCall();
-    static const auto real = next<int (*) (const char*, struct stat*)> ("stat");
-    return real (path, st);
-}
-KELVOR_INTERPOSE int lstat (const char* path, struct stat* st)
-{
-    countFileCall();
-    static const auto real = next<int (*) (const char*, struct stat*)> ("lstat");
-    return real (path, st);
-}
-KELVOR_INTERPOSE int mkstemp (char* path)
-{
-    countFileCall();
-    static const auto real = next<int (*) (char*)> ("mkstemp");
-    return real (path);
-}
-KELVOR_INTERPOSE int rename (const char* from, const char* to)
-{
-    countFileCall();
-    static const auto real = next<int (*) (const char*, const char*)> ("rename");
-    return real (from, to);
-}
-}
+using testsupport::callCounts;
+using Audit = testsupport::CallAudit;
 
 namespace
 {
@@ -460,13 +329,12 @@ TEST (DeferredLoads, NoAllocationAndNoFileAccessInsideProcessReplacing)
         std::FILE* f = std::fopen ("/dev/null", "r");
         if (f)
             std::fclose (f);
-        auto* p = new int (1);
+        int* volatile p = new int (1); // volatile: the allocation cannot be left out
         delete p;
     }
-    ASSERT_GE (fileCalls.load(), 2);
-    ASSERT_GE (allocations.load(), 1);
-    fileCalls = 0;
-    allocations = 0;
+    ASSERT_GE (callCounts().fileCalls.load(), 2);
+    ASSERT_GE (callCounts().allocations.load(), 1);
+    callCounts().reset();
 
     LibraryEngine e;
     e.start (factoryLike);
@@ -516,8 +384,8 @@ TEST (DeferredLoads, NoAllocationAndNoFileAccessInsideProcessReplacing)
     audio.join();
     EXPECT_GT (blocks.load(), 4);
     EXPECT_EQ (e.current(), "010 Five||P4");
-    EXPECT_EQ (allocations.load(), 0);
-    EXPECT_EQ (fileCalls.load(), 0);
+    EXPECT_EQ (callCounts().allocations.load(), 0);
+    EXPECT_EQ (callCounts().fileCalls.load(), 0);
 }
 
 /// What a host restores: "Restored State" of "Host Folder", volume 0.77.
