@@ -18,7 +18,7 @@ jobs=$(nproc)
 # its own sanitizer-built unit tests, are left to the ordinary run).
 core_tests=(system_tests settings_tests engine_tests dsp_tests audio_tests audio_allocation_tests presets_tests
             library_engine_tests library_install_tests factory_library_tests host_tests render_tests
-            crash_safety_tests stress_tests)
+            editor_tests crash_safety_tests stress_tests)
 
 cmake -S . -B "$ASAN" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVOR_BUILD_TESTS=ON -DKELVOR_BUILD_ADAPTER=OFF \
   -DKELVOR_SANITIZE=ON "${KELVOR_LAUNCHER[@]}" >/dev/null

@@ -424,30 +424,6 @@ vst2::VstInt32 APlugin::setChunk (void* data, vst2::VstInt32 byteSize, bool isPr
 
 // ---------------------------------------------------------------- editor
 
-vst2::VstIntPtr APlugin::dispatcher (vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr, float opt)
-{
-    // Messages of the library (start-up problems, loads that failed on its
-    // worker) are shown in the editor's idle while its window is open; with
-    // the window closed they go to standard error.
-    if (opcode == vst2::effEditClose && library)
-        library->setEditorOpen (false);
-    const vst2::VstIntPtr result = vst2::Effect::dispatcher (opcode, index, value, ptr, opt);
-    if (opcode == vst2::effEditOpen && result != 0 && library)
-        library->setEditorOpen (true);
-    if (opcode == vst2::effEditIdle && library && editorVisible() && ! showingMessages)
-    {
-        // A host may idle the editor again while a box is up: show each message once.
-        showingMessages = true;
-        struct Done
-        {
-            bool& flag;
-            ~Done() { flag = false; }
-        } done { showingMessages };
-        library->showPendingMessages();
-    }
-    return result;
-}
-
 void APlugin::attachEditor (EditorLink* link, vst2::EditorBase* editorBase)
 {
     editorLink = link;

@@ -87,9 +87,6 @@ public:
     vst2::VstInt32 processEvents (vst2::VstEvents* events) override;
     vst2::VstInt32 getChunk (void** data, bool isPreset) override;
     vst2::VstInt32 setChunk (void* data, vst2::VstInt32 byteSize, bool isPreset) override;
-    /// The platform's dispatcher; besides, it follows the editor's window for
-    /// the library's messages: kept while it is open, shown at its idle.
-    vst2::VstIntPtr dispatcher (vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr, float opt) override;
 
     // ---- parameter operations (editor, menus, presets) ----
     bool isOn (int index) const noexcept;
@@ -251,7 +248,6 @@ private:
     std::atomic<bool> editorBuilding { false };
     std::atomic<bool> editorReady { false };
     std::atomic<bool> editorRefreshPending { false };
-    bool showingMessages = false; ///< user-interface thread: a message box of the library is up
 
     // The three chunk images (host chunks and the bank store's scratch program).
     ChunkImages chunkImages;

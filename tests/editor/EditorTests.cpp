@@ -255,6 +255,24 @@ TEST (Editor, TheIdleShowsWhatTheLibrarysWorkerHadToSay)
     EXPECT_NE (rig.dialogs().messages()[0].find ("Problem loading file"), std::string::npos) << rig.dialogs().messages()[0];
 }
 
+TEST (Editor, TheFirstIdleShowsWhatTheLibraryMetAtStartUpOnce)
+{
+    // A bank folder setting that names no folder: the engine starts without
+    // a dialog, and its problems wait for the window.
+    const std::vector<std::string> expected { "Problem with Bank Folder", "Problem With Bank Folders, please re-install" };
+    EditorRig rig (0, false, [] (kelvor::SettingsStore& s) { s.writeText (kelvor::settings::kBankFolderDir, "/nonexistent/KELVOR Bank"); });
+    rig.fx().dispatcher (vst2::effEditIdle, 0, 0, nullptr, 0.0f); // no window yet
+    EXPECT_TRUE (rig.dialogs().messages().empty());
+    rig.open();
+    rig.idle();
+    EXPECT_EQ (rig.dialogs().messages(), expected);
+    rig.idle();
+    rig.close();
+    rig.open();
+    rig.idle();
+    EXPECT_EQ (rig.dialogs().messages(), expected) << "each is shown once";
+}
+
 TEST (Editor, ToolTipsShowParameterValuesAndFixedTextsAndOffHidesThem)
 {
     EditorRig rig;

@@ -16,7 +16,6 @@
 #include "sys/Dialogs.h"
 #include "sys/Files.h"
 #include "sys/Paths.h"
-#include "vst2/EditorBase.h"
 
 #include <gtest/gtest.h>
 
@@ -131,32 +130,7 @@ void factoryLike (BankFolder& b)
     b.addFolder ("020 Empty");
 }
 
-/// The engine's editor as the engine sees it: a window that is open between
-/// effEditOpen and effEditClose.
-class WindowOnly final : public kelvor::EditorLink, public vst2::EditorBase
-{
-public:
-    explicit WindowOnly (APlugin& fx) : vst2::EditorBase (&fx) {}
-    bool isOpen() const noexcept override { return systemWindow != nullptr; }
-    void setParameter (int, float) noexcept override {}
-    void refreshControls() noexcept override {}
-    void setEditedControl (int) noexcept override {}
-    void setMeterLevels (float, float, float, float) noexcept override {}
-    bool onWheel (float) noexcept override { return false; }
-};
-
-/// Opens an editor window on `fx` and runs one idle cycle of it; what the
-/// library had to say by then has been shown.
-void openEditorAndIdle (APlugin& fx, WindowOnly& window)
-{
-    int parent = 0;
-    fx.attachEditor (&window, &window);
-    ASSERT_EQ (fx.dispatcher (vst2::effEditOpen, 0, 0, &parent, 0.0f), 1);
-    fx.setEditorReady (true);
-    fx.dispatcher (vst2::effEditIdle, 0, 0, nullptr, 0.0f);
-}
-
-TEST (LibraryStartUp, LoadsTheFirstIntroductionPresetOrSaysToReinstallWhenTheEditorOpens)
+TEST (LibraryStartUp, LoadsTheFirstIntroductionPresetOrSaysToReinstallWithoutADialog)
 {
     LibraryEngine good;
     good.start (factoryLike);
@@ -168,7 +142,8 @@ TEST (LibraryStartUp, LoadsTheFirstIntroductionPresetOrSaysToReinstallWhenTheEdi
     EXPECT_EQ (session.store.recentEntryText (0), "000 Introduction : 01 First");
 
     // A host constructing the plug-in is never held up by a dialog: the
-    // problems go to standard error and are shown when the editor opens.
+    // problems go to standard error and wait for the editor's window (shown
+    // at its first idle: tests/editor).
     struct Case
     {
         std::function<void (BankFolder&)> layout;
@@ -189,16 +164,8 @@ TEST (LibraryStartUp, LoadsTheFirstIntroductionPresetOrSaysToReinstallWhenTheEdi
         for (const std::string& m : c.messages)
             EXPECT_NE (said.find (m), std::string::npos) << m;
         EXPECT_FLOAT_EQ (e.fx->getParameter (1), descriptorOf (1).defaultValue);
-
         e.fx->dispatcher (vst2::effEditIdle, 0, 0, nullptr, 0.0f); // no window yet
         EXPECT_TRUE (e.dialogs->shown().empty());
-        WindowOnly window (*e.fx);
-        openEditorAndIdle (*e.fx, window);
-        EXPECT_EQ (e.dialogs->messages(), c.messages);
-        e.fx->dispatcher (vst2::effEditIdle, 0, 0, nullptr, 0.0f); // each is shown once
-        EXPECT_EQ (e.dialogs->messages().size(), c.messages.size());
-        e.fx->dispatcher (vst2::effEditClose, 0, 0, nullptr, 0.0f);
-        e.fx->attachEditor (nullptr, nullptr);
     }
 }
 

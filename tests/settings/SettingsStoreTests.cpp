@@ -384,8 +384,9 @@ TEST_F (SettingsStoreTest, KilledWriterNeverLeavesAHalfWrittenFile)
         roundsWithWrites += store.readNumber (names::kMidiChannel) != 0 ? 1 : 0;
     }
     EXPECT_GT (roundsWithWrites, 0) << "the writer was always killed before its first write";
-    // The next write removes what a killed writer left behind.
-    ASSERT_TRUE (store.writeNumber (names::kMidiChannel, 1));
+    // The next write that changes the file removes what a killed writer left
+    // behind (a value no writer has written: an unchanged one rewrites nothing).
+    ASSERT_TRUE (store.writeNumber ("After the kills", 1));
     for (const auto& e : fs::directory_iterator (dir))
         EXPECT_EQ (e.path().filename().string().find (".tmp"), std::string::npos) << e.path();
 }

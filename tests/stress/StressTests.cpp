@@ -3,7 +3,7 @@
 // controllers, MIDI learn, program changes, bank select, pitch bend); a host
 // thread moving chunks, programs, parameters and the sample rate; and a
 // user-interface thread loading presets, running library commands, editing
-// parameters and opening, idling and closing the editor's window.
+// parameters and opening, idling and closing the real editor (offscreen).
 //
 // Built as usual it checks that nothing breaks; built with ThreadSanitizer
 // (KELVOR_SANITIZE_THREAD, scripts/sanitize.sh) every data race among these
@@ -11,11 +11,11 @@
 
 #include "LibraryFixture.h"
 #include "core/engine/APlugin.h"
-#include "core/engine/EditorLink.h"
+#include "core/editor/uEditor.h"
 #include "core/model/ParameterTable.h"
 #include "core/settings/SettingsNames.h"
 #include "sys/Dialogs.h"
-#include "vst2/EditorBase.h"
+#include "gui/OffscreenWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -100,29 +100,6 @@ public:
     std::set<std::string> problemTexts;
 };
 
-/// The editor's window as the engine sees it, opened and closed by the
-/// user-interface thread while the audio thread hands it values.
-class Window final : public EditorLink, public vst2::EditorBase
-{
-public:
-    explicit Window (APlugin& fx) : vst2::EditorBase (&fx) {}
-    bool open (void* parent) override
-    {
-        opened.store (parent != nullptr);
-        return true;
-    }
-    void close() override { opened.store (false); }
-    bool isOpen() const noexcept override { return opened.load(); }
-    void setParameter (int, float) noexcept override { values.fetch_add (1, std::memory_order_relaxed); }
-    void refreshControls() noexcept override { refreshes.fetch_add (1, std::memory_order_relaxed); }
-    void setEditedControl (int) noexcept override {}
-    void setMeterLevels (float, float, float, float) noexcept override {}
-    bool onWheel (float) noexcept override { return false; }
-
-    std::atomic<bool> opened { false };
-    std::atomic<int> values { 0 }, refreshes { 0 };
-};
-
 /// MIDI events for one block, built on the audio thread without allocating.
 struct MidiBlock
 {
@@ -170,12 +147,16 @@ TEST (Stress, AudioHostAndUserInterfaceThreadsAtOnce)
     options.configDir = config.path();
     APlugin fx (&ownHost, std::move (options));
     ASSERT_TRUE (fx.hostClass().usesChunks());
-    Window window (fx);
-    fx.attachEditor (&window, &window);
+    // The real editor, drawn offscreen: the same controls, mailbox and idle
+    // cycle as in a host's window.
+    uEditor::Options editorOptions;
+    editorOptions.makeWindow = [] (gui::Frame& frame, void*, std::string*) { return std::make_unique<gui::OffscreenWindow> (frame); };
+    editorOptions.openOnDesktop = [] (const std::string&) { return false; };
+    uEditor editor (fx, std::move (editorOptions));
     fx.setSampleRate (44100.0f);
 
     std::atomic<bool> stop { false };
-    std::atomic<long> blocks { 0 }, hostCalls { 0 }, userCalls { 0 };
+    std::atomic<long> blocks { 0 }, hostCalls { 0 }, userCalls { 0 }, openings { 0 };
     std::atomic<int> badSamples { 0 };
 
     std::thread audio ([&] {
@@ -257,9 +238,16 @@ TEST (Stress, AudioHostAndUserInterfaceThreadsAtOnce)
         std::minstd_rand random (3);
         int parent = 1;
         PresetLibrary& library = fx.presetLibrary();
+        // The window opens while the other threads already run.
+        if (fx.dispatcher (vst2::effEditOpen, 0, 0, &parent, 0.0f) != 0)
+            openings.fetch_add (1, std::memory_order_relaxed);
         while (! stop.load (std::memory_order_relaxed))
         {
-            switch (random() % 12)
+            // Opening the window builds the whole skin: one call in 40 opens
+            // it and one closes it, so that library and parameter calls
+            // keep coming between them.
+            const unsigned what = random() % 40;
+            switch (what)
             {
                 case 0: library.requestLoadByIndex (0, (int) (random() % 6)); break;
                 case 1: library.requestLoadByName ("010 Other", "Other " + std::to_string (random() % 6)); break;
@@ -276,16 +264,18 @@ TEST (Stress, AudioHostAndUserInterfaceThreadsAtOnce)
                 case 5: fx.presetLibrary().session().commands.refresh(); break;
                 case 6: fx.presetLibrary().session().commands.revertToOriginal(); break;
                 case 7:
-                    fx.dispatcher (vst2::effEditOpen, 0, 0, &parent, 0.0f);
-                    fx.setEditorReady (true);
+                    if (! editor.isOpen() && fx.dispatcher (vst2::effEditOpen, 0, 0, &parent, 0.0f) != 0)
+                        openings.fetch_add (1, std::memory_order_relaxed);
                     break;
-                case 8: fx.dispatcher (vst2::effEditIdle, 0, 0, nullptr, 0.0f); break;
-                case 9:
-                    fx.setEditorReady (false);
-                    fx.dispatcher (vst2::effEditClose, 0, 0, nullptr, 0.0f);
+                case 8: fx.dispatcher (vst2::effEditClose, 0, 0, nullptr, 0.0f); break;
+                default:
+                    if (what < 20)
+                        fx.dispatcher (vst2::effEditIdle, 0, 0, nullptr, 0.0f);
+                    else if (what < 30)
+                        fx.nudgeParameter (1 + (int) (random() % 19), random() % 2 ? 1 : -1);
+                    else
+                        fx.setToDefault (1 + (int) (random() % 19));
                     break;
-                case 10: fx.nudgeParameter (1 + (int) (random() % 19), random() % 2 ? 1 : -1); break;
-                default: fx.setToDefault (1 + (int) (random() % 19)); break;
             }
             userCalls.fetch_add (1, std::memory_order_relaxed);
         }
@@ -298,16 +288,17 @@ TEST (Stress, AudioHostAndUserInterfaceThreadsAtOnce)
     audio.join();
     host.join();
     userInterface.join();
-    fx.setEditorReady (false);
     fx.dispatcher (vst2::effEditClose, 0, 0, nullptr, 0.0f);
     ASSERT_TRUE (fx.presetLibrary().waitUntilIdle (std::chrono::seconds (10)));
 
-    std::printf ("stress: %ld blocks (%.1f s of audio), %ld host calls, %ld user-interface calls, %d messages (%d problems)\n",
-                 blocks.load(), (double) blocks.load() * kBlock / 44100.0, hostCalls.load(), userCalls.load(), answers.messages.load(),
+    std::printf ("stress: %ld blocks (%.1f s of audio), %ld host calls, %ld user-interface calls (%ld editor openings), %d messages (%d problems)\n",
+                 blocks.load(), (double) blocks.load() * kBlock / 44100.0, hostCalls.load(), userCalls.load(), openings.load(),
+                 answers.messages.load(),
                  answers.problems.load());
     EXPECT_GT (blocks.load(), 0);
     EXPECT_GT (hostCalls.load(), 0);
     EXPECT_GT (userCalls.load(), 0);
+    EXPECT_GT (openings.load(), 0);
     EXPECT_EQ (badSamples.load(), 0);
     // Every preset the library lists loads. (A save may meet a program the
     // host is replacing at that moment, slot by slot, and refuse a folder
