@@ -51,7 +51,9 @@ for name in "${names[@]}"; do
   mkdir -p "$corpus" "$findings"
   touch "$scratch/start"
   echo "== $name (${limit[*]})"
-  if "$BUILD/tests/fuzz/$name" "${limit[@]}" -max_len=16384 -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  # One input takes milliseconds; the timeout (wall-clock time) only has to
+  # tell a hang from a busy or niced machine's pauses.
+  if "$BUILD/tests/fuzz/$name" "${limit[@]}" -max_len=16384 -timeout=60 -rss_limit_mb=2048 -print_final_stats=1 \
        -artifact_prefix="$findings/" "$corpus" "tests/fuzz/corpus/$fuzzer" >"$log" 2>&1; then
     result=ok
   else
