@@ -97,7 +97,7 @@ void UpdateCheck::run (Config config)
     const sys::FetchResult fetched = sys::fetchHttps (config.versionUrl, config.fetch);
     if (fetched.outcome != sys::FetchResult::Outcome::cancelled)
     {
-        Answer a = answerFor (fetched, config);
+        std::optional<Answer> a = answerFor (fetched, config);
         std::lock_guard<std::mutex> g (answerMutex);
         answer = std::move (a);
     }
@@ -112,7 +112,7 @@ std::optional<UpdateCheck::Answer> UpdateCheck::takeAnswer()
     return a;
 }
 
-UpdateCheck::Answer UpdateCheck::answerFor (const sys::FetchResult& fetched, const Config& config)
+std::optional<UpdateCheck::Answer> UpdateCheck::answerFor (const sys::FetchResult& fetched, const Config& config)
 {
     using Outcome = sys::FetchResult::Outcome;
     const auto message = [] (std::string text) { return Answer { std::move (text), sys::Buttons::ok, {} }; };
@@ -124,14 +124,18 @@ UpdateCheck::Answer UpdateCheck::answerFor (const sys::FetchResult& fetched, con
     if (fetched.outcome != Outcome::ok)
         return message (std::string (kProblemWithUpdateFile) + "\nThe version file could not be downloaded: " + fetched.detail + ".");
 
-    const std::optional<VersionTag> offered = VersionTag::parse (firstLine (fetched.body));
+    const std::string_view line = firstLine (fetched.body);
+    // Too short to name any release (an empty file among them): the check ends without a word.
+    if (line.size() < std::string_view (kVersionTagPrefix).size())
+        return std::nullopt;
+    const std::optional<VersionTag> offered = VersionTag::parse (line);
     const std::optional<VersionTag> current = VersionTag::parse (config.currentTag);
     if (! offered || ! current)
         return message (std::string (kProblemWithUpdateFile) + "\nThe version file names no KELVOR version.");
     // Only a newer release is offered; the same or an older one means this is the latest.
     if (*offered <= *current)
         return message ("You have the latest version of KELVOR (" + current->display() + ")");
-    return { "There is a new version of KELVOR (" + offered->display() + ") available.\n"
+    return Answer { "There is a new version of KELVOR (" + offered->display() + ") available.\n"
              "Press Ok to download this version.\n"
              "Its download page will open in your web browser.\n"
              "You will need to run its installer to install this latest version.\n"

@@ -70,11 +70,12 @@ public:
     /// Starts a check on a worker thread; false while one runs.
     bool start (Config config);
     bool running() const noexcept { return busy.load (std::memory_order_acquire); }
-    /// The answer of a finished check, once.
+    /// The answer of a finished check, once (a check that ends silently has none).
     std::optional<Answer> takeAnswer();
 
-    /// The answer to a fetch of the version file.
-    static Answer answerFor (const sys::FetchResult& fetched, const Config& config);
+    /// The answer to a fetch of the version file; nothing when its first
+    /// line is shorter than a version tag's prefix (an empty file says nothing).
+    static std::optional<Answer> answerFor (const sys::FetchResult& fetched, const Config& config);
 
 private:
     void run (Config config);

@@ -42,15 +42,22 @@ UpdateCheck::Config configFor (const HttpsTestServer& server)
     return c;
 }
 
-/// Runs one check to its end and answers what it would show.
-UpdateCheck::Answer check (const UpdateCheck::Config& config)
+/// Runs one check to its end and answers what it would show (nothing for a
+/// check that ends silently).
+std::optional<UpdateCheck::Answer> checkQuietly (const UpdateCheck::Config& config)
 {
     UpdateCheck updates;
     EXPECT_TRUE (updates.start (config));
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (updates.running() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for (5ms);
-    auto answer = updates.takeAnswer();
+    EXPECT_FALSE (updates.running()) << "the check ended";
+    return updates.takeAnswer();
+}
+
+UpdateCheck::Answer check (const UpdateCheck::Config& config)
+{
+    auto answer = checkQuietly (config);
     EXPECT_TRUE (answer.has_value()) << "the check answered";
     return answer.value_or (UpdateCheck::Answer {});
 }
@@ -103,8 +110,7 @@ TEST (UpdateCheck, AnswersWhatTheServersVersionFileSays)
              Case { "KELVOR_1_0_1b\nKELVOR_1_0_0a\n", "There is a new version of KELVOR (1.0.1b) available.\n", true },
              Case { "KELVOR_0_9_0a\n", "You have the latest version of KELVOR (1.0.0a)", false }, // older: no offer
              Case { "<!DOCTYPE html><html><body>Moved</body></html>\n", problem, false },
-             Case { "KELVO\n", problem, false },
-             Case { "", problem, false },
+             Case { "KELVOR_1_0_1b.exe\n", problem, false },
          })
     {
         server.serve (kVersionPath, c.body);
@@ -113,6 +119,13 @@ TEST (UpdateCheck, AnswersWhatTheServersVersionFileSays)
         EXPECT_EQ (a.buttons, c.offered ? sys::Buttons::okCancel : sys::Buttons::ok) << c.body;
         // The offer opens the download page: never an installer's address.
         EXPECT_EQ (a.openOnOk, c.offered ? server.url ("/tvdl/kelvr/") : "") << c.body;
+    }
+    // A first line too short to name a release (5 characters, or an empty
+    // file) ends the check without a word.
+    for (const char* body : { "KELVO\nKELVOR_9_0_0a\n", "" })
+    {
+        server.serve (kVersionPath, body);
+        EXPECT_FALSE (checkQuietly (configFor (server)).has_value()) << "served \"" << body << "\"";
     }
 }
 
@@ -142,7 +155,7 @@ TEST (UpdateCheck, SaysSoWhenTheVersionFileCannotBeHad)
         UpdateCheck::Config config = configFor (server);
         c.setUp (config);
         const UpdateCheck::Answer a = check (config);
-        EXPECT_TRUE (startsWith (a.text, c.expect)) << c.what << ": " << a.text; std::fprintf (stderr, "DBG %s: %s\n", c.what, a.text.c_str());
+        EXPECT_TRUE (startsWith (a.text, c.expect)) << c.what << ": " << a.text;
         EXPECT_GT (a.text.size(), c.expect.size() == problem.size() ? problem.size() : 0) << c.what << ": the reason follows";
         EXPECT_TRUE (a.openOnOk.empty()) << c.what;
         EXPECT_EQ (a.buttons, sys::Buttons::ok) << c.what;
