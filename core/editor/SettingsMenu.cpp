@@ -82,7 +82,11 @@ void choose (uEditor& editor, std::string_view text)
     else if (text == kMidiBankOn || text == kMidiBankOff)
         settings.writeFlag (settings::kMidiBank, text == kMidiBankOff);
     else if (text == kCaptureOn || text == kCaptureOff)
-        editor.setCaptureMode (text == kCaptureOff);
+    {
+        // Controllers pick up afresh from the parameters as they are now.
+        settings.writeFlag (settings::kMidiCapture, text == kCaptureOff);
+        engine.resetPickup();
+    }
     else if (text == kSetChannel)
         engine.askMidiInputChannel();
     else if (text == kResetEverything)

@@ -102,9 +102,6 @@ public:
     bool keyboardOn() const noexcept { return keyboard; }
     /// Computer-keyboard control on or off, for this editor and stored (`Key`).
     void setKeyboard (bool on);
-    /// Stores the external MIDI capture mode and lets every parameter pick up
-    /// afresh (settings menu and back-screen switch alike).
-    void setCaptureMode (bool on);
     bool hostKeys() const noexcept { return hostKeysFlag; }
 
     // ---- what the controls ask of the editor (menus: uEditorMenus.cpp) ----

@@ -92,7 +92,7 @@ void uEditor::valueChanged (gui::Control* control)
         case Role::keyboardSwitch: setKeyboard (pressed); return;
         case Role::midiPresetSwitch: settings.writeFlag (settings::kMidiPreset, pressed); return;
         case Role::midiBankSwitch: settings.writeFlag (settings::kMidiBank, pressed); return;
-        case Role::midiCaptureSwitch: setCaptureMode (pressed); return;
+        case Role::midiCaptureSwitch: settings.writeFlag (settings::kMidiCapture, pressed); return; // the pick-up state stays
         case Role::screenSizeMenu:
             if (auto* menu = dynamic_cast<TOptionMenu*> (control))
             {

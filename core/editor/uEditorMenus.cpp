@@ -81,14 +81,6 @@ void uEditor::setKeyboard (bool on)
     plugin.settingsStore().writeFlag (settings::kKey, on);
 }
 
-void uEditor::setCaptureMode (bool on)
-{
-    plugin.settingsStore().writeFlag (settings::kMidiCapture, on);
-    // Controllers pick up from the parameters as they are now, not from
-    // references left by an older program switch.
-    plugin.resetPickup();
-}
-
 void uEditor::showAbout()
 {
     plugin.dialogs().messageBox (aboutText (plugin.getVendorVersion(), homePageAddress (plugin.settingsStore())), sys::Buttons::ok);

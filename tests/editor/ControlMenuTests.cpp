@@ -310,7 +310,7 @@ TEST (SettingsMenu, AChoiceWritesOnlyItsOwnSettingAndCancellingWritesNothing)
     EXPECT_EQ (rig.screens().backSwitches[3]->getValue(), 0.0f); // capture
 }
 
-TEST (SettingsMenu, SwitchingCaptureFromTheMenuOrTheBackScreenResetsThePickup)
+TEST (SettingsMenu, SwitchingCaptureFromTheMenuResetsThePickup)
 {
     EditorRig rig; // capture on
     rig.dialogs().answerText ("7");
@@ -324,7 +324,7 @@ TEST (SettingsMenu, SwitchingCaptureFromTheMenuOrTheBackScreenResetsThePickup)
     sendController (rig, 7, 25);
     EXPECT_FLOAT_EQ (rig.fx().getParameter (slot::volume), 25 * 0.007874016f);
 
-    // The back screen's switch does the same.
+    // The back screen's switch only stores the mode: the pick-up state stays.
     rig.fx().setProgram (0); // references are the program's values again (Volume 0.197)
     rig.fx().setParameter (slot::volume, 0.6f);
     sendController (rig, 7, 76); // 0.598: far from 0.197
@@ -332,10 +332,11 @@ TEST (SettingsMenu, SwitchingCaptureFromTheMenuOrTheBackScreenResetsThePickup)
     rig.editor->showBackScreen();
     gui::View& capture = *rig.view (Role::midiCaptureSwitch);
     rig.click (capture);
+    EXPECT_FALSE (rig.engine.settings().readFlag (names::kMidiCapture, true));
     rig.click (capture);
     EXPECT_TRUE (rig.engine.settings().readFlag (names::kMidiCapture, false));
     sendController (rig, 7, 76);
-    EXPECT_FLOAT_EQ (rig.fx().getParameter (slot::volume), 76 * 0.007874016f);
+    EXPECT_FLOAT_EQ (rig.fx().getParameter (slot::volume), 0.6f);
 }
 
 TEST (SettingsMenu, ScreenSizeAboutWebSiteAndReset)
