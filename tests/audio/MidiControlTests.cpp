@@ -247,7 +247,7 @@ TEST (MidiControl, ControllerMapFilesLoadAndSaveThroughTheFileChoosers)
     EXPECT_EQ (save.initial, "KELVOR.ecs");
     EXPECT_EQ (save.label, rig->startupSettings().ecsDir);
 
-    // A save that cannot be written says so and keeps the old file.
+    // A save that cannot be written says so.
     dialogs.answerText ((dir / "no such folder" / "map.ecs").string());
     rig->saveEcsFile();
     EXPECT_EQ (dialogs.messages().back(), "Problem with ECS File");
