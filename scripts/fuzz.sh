@@ -29,7 +29,7 @@ while (($#)); do
     *) names+=("$1"); shift ;;
   esac
 done
-all=(fuzz_preset_file fuzz_state_chunk fuzz_adapter_state fuzz_settings_file fuzz_star_list fuzz_midi_file)
+all=(fuzz_preset_file fuzz_state_chunk fuzz_adapter_state fuzz_settings_file fuzz_star_list fuzz_midi_file fuzz_ecs_file)
 ((${#names[@]})) || names=("${all[@]}")
 
 kelvor_cmake_launcher
