@@ -83,13 +83,6 @@ float APlugin::getParameter (vst2::VstInt32 index)
     return valueOf (index);
 }
 
-bool APlugin::isOn (int index) const noexcept
-{
-    if (! ParameterValues::isSlot (index))
-        return false;
-    return values.current (index) >= 0.5f;
-}
-
 int APlugin::stepIndex (int index) const noexcept
 {
     if (! ParameterValues::isSlot (index))

@@ -89,7 +89,8 @@ public:
     vst2::VstInt32 setChunk (void* data, vst2::VstInt32 byteSize, bool isPreset) override;
 
     // ---- parameter operations (editor, menus, presets) ----
-    bool isOn (int index) const noexcept;
+    /// The current value is at least 0.5 (false for slots out of range).
+    bool isOn (int index) const noexcept { return values.current (index) >= 0.5f; }
     int stepIndex (int index) const noexcept;
     void setStep (int index, int step);
     void setToDefault (int index);
@@ -196,6 +197,8 @@ private:
     void startLibrary();
 
     // ---- audio path (APluginAudio.cpp) ----
+    /// The arrays of one run of at most 16 samples.
+    struct Run;
     void beginBlock() noexcept;
     void applyPendingRateChange() noexcept;
     void applyPendingProgramReset() noexcept;
@@ -203,11 +206,17 @@ private:
     void refreshModeCaches() noexcept;
     void refreshControlCaches() noexcept;
     void readHostTime() noexcept;
-    float panPosition() noexcept;
-    float lazyPosition (float left, float right) noexcept;
-    float springStep (float left, float right) noexcept;
-    float volumeGain() noexcept;
-    void restartModulator (int mode, int trigger) noexcept { lazy.restart (mode, trigger); }
+    void serviceMidiSample() noexcept;
+    void processRun (const float* inL, const float* inR, float* outL, float* outR, int length) noexcept;
+    void panPositions (Run& run, float panBefore) noexcept;
+    void lazyPositions (Run& run, float left, float right) noexcept;
+    void springPositions (Run& run, float left, float right) noexcept;
+    void quantizedPanRun (const Run& run, float panBefore, int quantizationBefore, int divisorBefore) noexcept;
+    void dopplerRun (Run& run) noexcept;
+    void volumeRun (Run& run) noexcept;
+    float volumeGain (float smoothed) noexcept;
+    void panGainRun (Run& run, bool constant) noexcept;
+    void outputRun (Run& run, bool bypassed, const float* fromL, const float* fromR) noexcept;
 
     // ---- MIDI intake (APluginMidi.cpp) ----
     void serviceMidiEvent (const vst2::VstMidiEvent& e) noexcept;
@@ -274,14 +283,19 @@ private:
     int cachedLazyMode = 0;
     int cachedLazyTrigger = 0;
 
-    // Arguments of the modulator's last setRate, the gain of the last volume
-    // and the last Doppler delay: each is recomputed only when it changes.
+    // Arguments of the modulator's last setRate and the gain of the last
+    // volume: each is recomputed only when it changes.
     float rateSpeed = -1.0f;
     bool rateSync = false;
     float rateTempo = -1.0f;
     float gainVolume = -1.0f;
     float gainValue = 0.0f;
-    float dopplerDelay = -1.0f; ///< the delay last given to the Doppler stage
+
+    // The host's time information, asked for once per block.
+    bool hostTimeAsked = false;
+    bool hostTimeKnown = false;
+    int32_t hostTimeFlags = 0;
+    float hostTempo = 120.0f;
 
     std::atomic<bool> editorRefreshRunning { false };
 

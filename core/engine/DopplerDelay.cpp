@@ -1,6 +1,7 @@
 #include "core/engine/DopplerDelay.h"
 
 #include <algorithm>
+#include <unistd.h>
 
 namespace kelvor
 {
@@ -11,117 +12,114 @@ std::size_t wrap (std::size_t i) noexcept
     return i >= DopplerDelay::kCapacity ? i - DopplerDelay::kCapacity : i;
 }
 
-// Accumulator units between the write time and the read time.
-constexpr double kSpan = 100.0;
-// Added to every stored sample so that a silent line does not decay into
-// denormal numbers.
-constexpr float kBias = 1e-15f;
-constexpr float kSampleLimit = 100.0f;
+/// Writes one byte of every page of a fresh allocation, so that the pages are
+/// mapped now and not by the audio thread's first write to them (the ring is
+/// about 6 MB: a page fault for every 4 KB the first time round).
+template <typename T>
+std::unique_ptr<T[]> allocateTouched (std::size_t count)
+{
+    auto block = std::make_unique_for_overwrite<T[]> (count);
+    const long pageSize = ::sysconf (_SC_PAGESIZE);
+    const std::size_t stride = pageSize > 0 ? (std::size_t) pageSize : 4096;
+    volatile unsigned char* bytes = reinterpret_cast<unsigned char*> (block.get());
+    for (std::size_t i = 0; i < count * sizeof (T); i += stride)
+        bytes[i] = 0;
+    return block;
+}
 } // namespace
 
-const DopplerDelay::Pair& DopplerDelay::Channel::at (std::size_t i) const noexcept
+DopplerDelay::DopplerDelay() : stamps_ (allocateTouched<double> (kCapacity)), samples_ (allocateTouched<double> (2 * kCapacity))
 {
-    return ring[wrap (head + i)];
-}
-
-void DopplerDelay::Channel::popFront() noexcept
-{
-    head = wrap (head + 1);
-    --count;
-}
-
-void DopplerDelay::Channel::pushBack (double stamp, double sample) noexcept
-{
-    // The queue cannot fill while the delay is set (see kCapacity); only a
-    // line processed with no delay set, whose accumulator stands still, keeps
-    // growing. Its oldest pair is dropped then instead of overrunning the ring.
-    if (count == kCapacity)
-        popFront();
-    ring[wrap (head + count)] = Pair { stamp, sample };
-    ++count;
-}
-
-float DopplerDelay::Channel::read() noexcept
-{
-    const double t = acc - kSpan;
-    for (;;)
-    {
-        if (count < 3)
-            return 0.0f;
-        const Pair& p0 = at (0);
-        const Pair& p1 = at (1);
-        if (t >= p1.stamp)
-        {
-            popFront();
-            continue;
-        }
-        return (float) (p0.sample + (t - p0.stamp) * (p1.sample - p0.sample) / (p1.stamp - p0.stamp));
-    }
-}
-
-void DopplerDelay::Channel::setDelay (float delay) noexcept
-{
-    requested = delay;
-    effective = std::clamp (delay, kMinDelay, kMaxDelay);
-    step = kSpan / (double) effective;
-}
-
-void DopplerDelay::Channel::reset() noexcept
-{
-    // Keep only the oldest pair (a fresh line gets a silent one). Its stamp
-    // belongs to the old time axis and could lie at or after the new stamps,
-    // which would make the first interpolation divide by a zero or negative
-    // span; it is put at the start of the new axis, where the accumulator
-    // restarts, so the stamps never decrease.
-    const double sample = count > 0 ? at (0).sample : 0.0;
-    head = 0;
-    count = 0;
-    pushBack (0.0, sample);
-    acc = 0.0;
-    step = 0.0;
-    requested = 100.0f;
-    effective = 0.0f;
-}
-
-DopplerDelay::DopplerDelay()
-{
-    for (Channel& c : channels_)
-        c.ring = std::make_unique_for_overwrite<Pair[]> (kCapacity);
     initialize (44100.0f);
 }
 
 void DopplerDelay::initialize (float sampleRate) noexcept
 {
     sampleRate_ = std::max (sampleRate, 1000.0f);
-    for (Channel& c : channels_)
-        c.reset();
+    // Keep only the oldest entry (a fresh line gets a silent one). Its stamp
+    // belongs to the old time axis and could lie at or after the new stamps,
+    // which would make the first interpolation divide by a zero or negative
+    // span; it is put at the start of the new axis, where the accumulator
+    // restarts, so the stamps never decrease.
+    const double left = count_ > 0 ? samples_[2 * head_] : 0.0;
+    const double right = count_ > 0 ? samples_[2 * head_ + 1] : 0.0;
+    head_ = 0;
+    count_ = 0;
+    pushBack (0.0, left, right);
+    acc_ = 0.0;
+    step_ = 0.0;
+    requested_ = 100.0f;
+    effective_ = 0.0f;
+    delaySet_ = false;
 }
 
-void DopplerDelay::setDelay (float delayL, float delayR) noexcept
+void DopplerDelay::setDelay (float delay) noexcept
 {
-    channels_[0].setDelay (delayL);
-    channels_[1].setDelay (delayR);
+    requested_ = delay;
+    effective_ = std::clamp (delay, kMinDelay, kMaxDelay);
+    step_ = kSpan / (double) effective_;
+    delaySet_ = true;
+}
+
+void DopplerDelay::popFront() noexcept
+{
+    head_ = wrap (head_ + 1);
+    --count_;
+}
+
+void DopplerDelay::pushBack (double stamp, double left, double right) noexcept
+{
+    // The queue cannot fill while a delay is set (see kCapacity); only a line
+    // processed with no delay set, whose accumulator stands still, keeps
+    // growing. Its oldest entry is dropped then instead of overrunning the ring.
+    if (count_ == kCapacity)
+        popFront();
+    const std::size_t at = wrap (head_ + count_);
+    stamps_[at] = stamp;
+    samples_[2 * at] = left;
+    samples_[2 * at + 1] = right;
+    ++count_;
+}
+
+inline void DopplerDelay::step (float inL, float inR, float& outL, float& outR) noexcept
+{
+    acc_ += step_;
+    outL = outR = 0.0f;
+    if (acc_ >= kSpan)
+    {
+        const double t = acc_ - kSpan;
+        // Drop the entries older than the read time; a read needs the entry
+        // before it, the one after it and the one being written.
+        while (count_ >= 3 && t >= stamps_[wrap (head_ + 1)])
+            popFront();
+        if (count_ >= 3)
+        {
+            const std::size_t i0 = head_, i1 = wrap (head_ + 1);
+            const double s0 = stamps_[i0], span = stamps_[i1] - s0, into = t - s0;
+            const double* a = &samples_[2 * i0];
+            const double* b = &samples_[2 * i1];
+            outL = (float) (a[0] + into * (b[0] - a[0]) / span);
+            outR = (float) (a[1] + into * (b[1] - a[1]) / span);
+        }
+    }
+    const float left = std::clamp (inL + kBias, -kSampleLimit, kSampleLimit);
+    const float right = std::clamp (inR + kBias, -kSampleLimit, kSampleLimit);
+    pushBack (acc_, (double) left, (double) right);
 }
 
 void DopplerDelay::process (float inL, float inR, float& outL, float& outR) noexcept
 {
-    const float in[2] = { inL, inR };
-    float out[2] = { 0.0f, 0.0f };
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        Channel& c = channels_[ch];
-        c.acc += c.step;
-        if (c.acc >= kSpan)
-            out[ch] = c.read();
-        const float v = std::clamp (in[ch] + kBias, -kSampleLimit, kSampleLimit);
-        c.pushBack (c.acc, (double) v);
-    }
-    outL = out[0];
-    outR = out[1];
+    step (inL, inR, outL, outR);
 }
 
-std::size_t DopplerDelay::queueLength (int channel) const noexcept
+void DopplerDelay::process (const float* inL, const float* inR, const float* delays, float* outL, float* outR, int count) noexcept
 {
-    return channels_[channel == 0 ? 0 : 1].count;
+    for (int k = 0; k < count; ++k)
+    {
+        // A delay equal to the one set changes nothing: skip its division.
+        if (! delaySet_ || delays[k] != requested_)
+            setDelay (delays[k]);
+        step (inL[k], inR[k], outL[k], outR[k]);
+    }
 }
 } // namespace kelvor

@@ -16,12 +16,39 @@ constexpr int kLazyModeCount = (int) kLazyModeNames.size();
 constexpr int kLazyTriggerCount = (int) kLazyTriggerNames.size();
 constexpr int kNoteValueCount = (int) kNoteValueNames.size();
 
+/// One step of the sine table in radians: 2π/131072 as a single-precision
+/// constant (entry k is sin(k · step)).
+constexpr float kSineTableStep = 4.793686e-5f;
+/// Phase-to-index scale of the sine table, just below its size so that a
+/// phase below 1 never reaches past the last entry.
+constexpr float kSineIndexScale = 131071.9f;
+/// The free-running cycle rate at speed 0: 55/4096 Hz.
+constexpr float kFreeRunningBaseHz = 0.013427734375f;
+
 /// Phase (in cycles) every start and restart of a shape begins at, chosen so
 /// that the shape begins where its name says (0.75 cycles of a sine is -1).
 constexpr std::array<float, kLazyModeCount> kLazyStartPhase {
     0.75f, 0.75f, 0.25f, 0.25f, 0.75f, 0.75f,
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f
 };
+
+/// A shape's output is base + scale * v, where v is the sine table's value
+/// (sine shapes) or the phase b itself (saw shapes).
+struct LazyShape
+{
+    float base;
+    float scale;
+    bool saw;
+};
+
+/// The twelve shapes in mode order: "L > R", "R > L", "C > L", "L > C",
+/// "C > R", "R > C", "C > L > R", "C > R > L", "L Saw", "R Saw", "L > R Saw",
+/// "R > L Saw". Adding a negative scale is the same operation as subtracting.
+constexpr std::array<LazyShape, kLazyModeCount> kLazyShapes { {
+    { 0.5f, 0.5f, false }, { 0.5f, -0.5f, false }, { 0.25f, 0.25f, false }, { 0.25f, -0.25f, false },
+    { 0.75f, 0.25f, false }, { 0.75f, -0.25f, false }, { 0.5f, -0.5f, false }, { 0.5f, 0.5f, false },
+    { 0.5f, -0.5f, true }, { 0.5f, 0.5f, true }, { 0.0f, 1.0f, true }, { 1.0f, -1.0f, true },
+} };
 
 /// The shapes whose output runs through the one-pole smoothing (6..11): the
 /// saws, whose jump back it softens, and the two centre-start sines.

@@ -53,7 +53,9 @@ private:
 class EngineRig
 {
 public:
-    EngineRig();
+    /// `hostProduct` is the product string the host answers with (it decides
+    /// whether state chunks are exchanged).
+    explicit EngineRig (std::string hostProduct = "engine rig");
     ~EngineRig();
 
     kelvor::APlugin& fx() { return *plugin; }
@@ -61,6 +63,9 @@ public:
     kelvor::SettingsStore& settings() { return plugin->settingsStore(); }
     /// The time information the host answers with (tempo 120, not playing).
     vst2::VstTimeInfo timeInfo {};
+    /// False: the host answers a time request with nothing.
+    bool answersTime = true;
+    const std::string product;
 
     void set (int slot, float value) { plugin->setParameter (slot, value); }
     void setStep (int slot, int step) { plugin->setParameter (slot, stepValue (slot, step)); }
