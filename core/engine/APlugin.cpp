@@ -83,13 +83,6 @@ float APlugin::getParameter (vst2::VstInt32 index)
     return valueOf (index);
 }
 
-int APlugin::stepIndex (int index) const noexcept
-{
-    if (! ParameterValues::isSlot (index))
-        return 0;
-    return stepIndexOf (descriptorOf (index), values.current (index));
-}
-
 void APlugin::setStep (int index, int step)
 {
     const ParameterDescriptor& d = descriptorOf (index);

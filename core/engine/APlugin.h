@@ -9,6 +9,7 @@
 // editor calls in from the user-interface thread. Slots are floats written
 // whole (Slots.h); work for the audio thread is requested through flags.
 
+#include "core/engine/AudioRun.h"
 #include "core/engine/DopplerDelay.h"
 #include "core/engine/EditorLink.h"
 #include "core/engine/HostClass.h"
@@ -91,7 +92,8 @@ public:
     // ---- parameter operations (editor, menus, presets) ----
     /// The current value is at least 0.5 (false for slots out of range).
     bool isOn (int index) const noexcept { return values.current (index) >= 0.5f; }
-    int stepIndex (int index) const noexcept;
+    /// The step of a stepped slot (0 for continuous slots and slots out of range).
+    int stepIndex (int index) const noexcept { return ParameterValues::isSlot (index) ? stepIndexOf (descriptorOf (index), values.current (index)) : 0; }
     void setStep (int index, int step);
     void setToDefault (int index);
     void switchOn (int index) { setParameterAutomated (index, 1.0f); }
@@ -197,8 +199,6 @@ private:
     void startLibrary();
 
     // ---- audio path (APluginAudio.cpp) ----
-    /// The arrays of one run of at most 16 samples.
-    struct Run;
     void beginBlock() noexcept;
     void applyPendingRateChange() noexcept;
     void applyPendingProgramReset() noexcept;
@@ -208,15 +208,15 @@ private:
     void readHostTime() noexcept;
     void serviceMidiSample() noexcept;
     void processRun (const float* inL, const float* inR, float* outL, float* outR, int length) noexcept;
-    void panPositions (Run& run, float panBefore) noexcept;
-    void lazyPositions (Run& run, float left, float right) noexcept;
-    void springPositions (Run& run, float left, float right) noexcept;
-    void quantizedPanRun (const Run& run, float panBefore, int quantizationBefore, int divisorBefore) noexcept;
-    void dopplerRun (Run& run) noexcept;
-    void volumeRun (Run& run) noexcept;
+    void panPositions (float panBefore) noexcept;
+    void lazyPositions (float left, float right) noexcept;
+    void springPositions (float left, float right) noexcept;
+    void quantizedPanRun (float panBefore, int quantizationBefore, int divisorBefore) noexcept;
+    void dopplerRun () noexcept;
+    void volumeRun () noexcept;
     float volumeGain (float smoothed) noexcept;
-    void panGainRun (Run& run, bool constant) noexcept;
-    void outputRun (Run& run, bool bypassed, const float* fromL, const float* fromR) noexcept;
+    void panGainRun () noexcept;
+    void outputRun (bool bypassed, const float* fromL, const float* fromR) noexcept;
 
     // ---- MIDI intake (APluginMidi.cpp) ----
     void serviceMidiEvent (const vst2::VstMidiEvent& e) noexcept;
@@ -271,6 +271,7 @@ private:
     std::atomic<bool> rateChangePending { false };
     std::atomic<bool> programResetPending { false };
     uint32_t sampleCounter = 0; ///< every processed sample; wraps freely
+    AudioRun run;               ///< the work area of the current run
     std::array<float, 4> meters {};
 
     // Step caches of the audio loop.

@@ -24,12 +24,17 @@
 #include "core/engine/APlugin.h"
 
 #include "core/engine/AudioPathConstants.h"
+#include "core/engine/AudioRun.h"
 #include "core/engine/DenormalGuard.h"
+#include "core/engine/FloatLimits.h"
 #include "core/engine/LazyTables.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
+
+#if defined(__SSE__)
+#include <xmmintrin.h>
+#endif
 
 namespace kelvor
 {
@@ -37,7 +42,7 @@ namespace
 {
 constexpr int kRun = audio::kRunLength;
 
-float clamp (float x, float lo, float hi) noexcept { return x < lo ? lo : (x > hi ? hi : x); }
+float clamp (float x, float lo, float hi) noexcept { return clampFloat (x, lo, hi); }
 float clamp01 (float x) noexcept { return clamp (x, 0.0f, 1.0f); }
 
 using audio::kCentre;
@@ -47,14 +52,9 @@ using audio::kInstantCentreSide;
 using audio::kSpringArrived;
 
 /// ±0.999; a NaN becomes −0.999.
-float clipOutput (float x) noexcept
-{
-    if (x > audio::kClip)
-        return audio::kClip;
-    if (! (x >= -audio::kClip))
-        return -audio::kClip;
-    return x;
-}
+float clipOutput (float x) noexcept { return clipFloat (x, audio::kClip); }
+
+Lanes clamp01 (Lanes x) noexcept { return clampLanes (x, splat (0.0f), splat (1.0f)); }
 
 /// The pan slider's display target for a pan slot value: the pan on −1..1,
 /// quantized to the divisor w when quantization is on.
@@ -69,24 +69,6 @@ float quantizedTarget (float panSlot, int quantization, int divisor) noexcept
     return q;
 }
 
-/// y ← a·y + bx for `count` samples, bx being b·x of an input that is
-/// constant for the run; out[k] is y after sample k. Once one more step
-/// changes no bit the rest of the run is filled with y.
-void smoothConstant (float& y, float a, float bx, float* out, int count) noexcept
-{
-    int k = 0;
-    for (; k < count; ++k)
-    {
-        const float next = a * y + bx;
-        if (next == y)
-            break;
-        y = next;
-        out[k] = y;
-    }
-    for (; k < count; ++k)
-        out[k] = y;
-}
-
 /// A float slot that other threads may also write (at a program switch):
 /// the run's result replaces what the run started from, and a value another
 /// thread stored meanwhile stays.
@@ -96,31 +78,49 @@ void storeUnlessReplaced (float& slotValue, float seen, float value) noexcept
         return;
     std::atomic_ref<float> (slotValue).compare_exchange_strong (seen, value, std::memory_order_relaxed);
 }
-} // namespace
 
-/// The arrays of one run.
-struct APlugin::Run
+/// y ← a·y + bx for `count` samples, bx being b·x of an input that is
+/// constant for the run; the lane gets y after each sample. A recurrence that
+/// one more step leaves unchanged (to the bit) is steady for the whole run,
+/// and once one settles on the way the rest of the run is filled.
+void smooth (float& y, float a, float bx, RunLane& out, int count) noexcept
 {
-    int length = 0;
-    /// Samples at the start of the run whose position comes from the lazy
-    /// modulator or the spring return; the rest keep the stored value.
-    int moving = 0;
-    alignas (16) float inL[kRun];
-    alignas (16) float inR[kRun];
-    alignas (16) float position[kRun]; // the source's position (moving samples)
-    alignas (16) float panSlot[kRun];  // slot 3 after the limits
-    alignas (16) float pan[kRun];      // 0..1
-    alignas (16) float work[kRun];     // lazy phase offsets, Doppler amounts
-    alignas (16) float delay[kRun];
-    alignas (16) float distanceGain[kRun];
-    alignas (16) float dopplerL[kRun];
-    alignas (16) float dopplerR[kRun];
-    alignas (16) float gain[kRun];
-    alignas (16) float gainL[kRun];
-    alignas (16) float gainR[kRun];
-    alignas (16) float outL[kRun];
-    alignas (16) float outR[kRun];
-};
+    if (a * y + bx == y)
+    {
+        out.setSteady (y);
+        return;
+    }
+    out.steady = false;
+    int k = 0;
+    for (; k < count; ++k)
+    {
+        const float next = a * y + bx;
+        if (next == y)
+            break;
+        y = next;
+        out.at[k] = y;
+    }
+    for (; k < count; ++k)
+        out.at[k] = y;
+}
+/// out[k] = clip((from[k] · gain) · panGain) for `count` samples, each gain
+/// steady or per sample; four samples at a time (the products are never
+/// denormal, which the flush to zero rules out, so the lanes' clip is the
+/// same as one float's).
+template <bool gainPerSample, bool panPerSample>
+void applyGains (float* out, const float* from, const RunLane& gain, const RunLane& panGain, int count) noexcept
+{
+    int k = 0;
+    for (; k + 4 <= count; k += 4)
+    {
+        const Lanes g = gainPerSample ? loadLanes (gain.at + k) : splat (gain.value);
+        const Lanes p = panPerSample ? loadLanes (panGain.at + k) : splat (panGain.value);
+        storeLanes (out + k, clipLanes (loadLanes (from + k) * g * p, audio::kClip));
+    }
+    for (; k < count; ++k)
+        out[k] = clipOutput (from[k] * (gainPerSample ? gain.at[k] : gain.value) * (panPerSample ? panGain.at[k] : panGain.value));
+}
+} // namespace
 
 // ---------------------------------------------------------------- requests from other threads
 
@@ -294,10 +294,11 @@ void APlugin::refreshControlCaches() noexcept
 
 // ---------------------------------------------------------------- the stages of a run
 
-void APlugin::lazyPositions (Run& run, float left, float right) noexcept
+void APlugin::lazyPositions (float left, float right) noexcept
 {
     const int n = run.length;
-    smoothConstant (smoothedLazyPhase, audio::kParamSmoothA, audio::kParamSmoothB * values.current (slot::lazyPhase), run.work, n);
+    RunLane& offsets = run.work;
+    smooth (smoothedLazyPhase, audio::kParamSmoothA, audio::kParamSmoothB * values.current (slot::lazyPhase), offsets, n);
 
     const float speed = values.current (slot::lazySpeed);
     const float tempo = loadSlot (tempoBpm);
@@ -310,24 +311,43 @@ void APlugin::lazyPositions (Run& run, float left, float right) noexcept
     }
 
     float* x = run.position;
-    lazy.render (cachedLazyMode, run.work, 1, x, n);
-    if (isOn (slot::lazyConstantTime))
+    LazyModulator::Cursor cursor = lazy.cursor (cachedLazyMode);
+    if (offsets.steady)
     {
-        // Both halves of the sweep take the same time, however far apart the
-        // limits are from the centre.
-        const float leftSpan = 1.0f - 2.0f * left, rightSpan = 1.0f - 2.0f * right;
+        const float offset = offsets.value;
         for (int k = 0; k < n; ++k)
-            x[k] = x[k] < 0.5f ? left + leftSpan * x[k] : right + rightSpan * (1.0f - x[k]);
+            x[k] = cursor.next (offset);
     }
     else
     {
         for (int k = 0; k < n; ++k)
-            x[k] = left + x[k] * (right - left);
+            x[k] = cursor.next (offsets.at[k]);
+    }
+    lazy.finish (cursor);
+
+    // From the modulator's 0..1 to the position between the limits.
+    if (isOn (slot::lazyConstantTime))
+    {
+        // Both halves of the sweep take the same time, however far apart the
+        // limits are from the centre.
+        const Lanes l = splat (left), r = splat (right), half = splat (0.5f), one = splat (1.0f);
+        const Lanes leftSpan = splat (1.0f - 2.0f * left), rightSpan = splat (1.0f - 2.0f * right);
+        for (int k = 0; k < kRun; k += 4)
+        {
+            const Lanes v = loadLanes (x + k);
+            storeLanes (x + k, v < half ? l + leftSpan * v : r + rightSpan * (one - v));
+        }
+    }
+    else
+    {
+        const Lanes l = splat (left), width = splat (right - left);
+        for (int k = 0; k < kRun; k += 4)
+            storeLanes (x + k, l + loadLanes (x + k) * width);
     }
     run.moving = n;
 }
 
-void APlugin::springPositions (Run& run, float left, float right) noexcept
+void APlugin::springPositions (float left, float right) noexcept
 {
     const float seen = loadSlot (springPosition);
     const float rate = loadSlot (springRate);
@@ -354,37 +374,49 @@ void APlugin::springPositions (Run& run, float left, float right) noexcept
     run.moving = k;
 }
 
-void APlugin::panPositions (Run& run, float panBefore) noexcept
+void APlugin::panPositions (float panBefore) noexcept
 {
     // The limits come from the program record: L ≤ 0.5 ≤ R.
     const float left = 0.5f * values.programValue (slot::disruptLeft);
     const float right = 0.5f * values.programValue (slot::disruptRight) + 0.5f;
 
     run.moving = 0;
-    if (cachedLazyOn)
-        lazyPositions (run, left, right);
-    else if (loadRelaxed (springActive))
-        springPositions (run, left, right);
-
     const int n = run.length;
-    for (int k = 0; k < run.moving; ++k)
+    if (cachedLazyOn)
+        lazyPositions (left, right);
+    else if (loadRelaxed (springActive))
+        springPositions (left, right);
+
+    if (run.moving <= 1)
     {
-        const float pos = run.position[k];
-        run.panSlot[k] = pos < left ? left : (pos > right ? right : pos);
+        // One value for the whole run: after the first sample (or from the
+        // start) the slot keeps its value, held inside the limits.
+        const float slotValue = clamp (run.moving == 1 ? run.position[0] : panBefore, left, right);
+        run.panSlot.setSteady (slotValue);
+        run.pan.setSteady (clamp01 (slotValue));
     }
-    // After the moving samples (or from the start) the slot keeps its value,
-    // held inside the limits.
-    const float held = run.moving > 0 ? run.panSlot[run.moving - 1] : panBefore;
-    const float heldSlot = held < left ? left : (held > right ? right : held);
-    for (int k = run.moving; k < n; ++k)
-        run.panSlot[k] = heldSlot;
-    for (int k = 0; k < n; ++k)
-        run.pan[k] = clamp01 (run.panSlot[k]);
+    else
+    {
+        float* slotAt = run.panSlot.overwrite();
+        float* panAt = run.pan.overwrite();
+        for (int k = 0; k < kRun; k += 4)
+        {
+            const Lanes slotValue = clampLanes (loadLanes (run.position + k), splat (left), splat (right));
+            storeLanes (slotAt + k, slotValue);
+            storeLanes (panAt + k, clamp01 (slotValue));
+        }
+        // After a spring that ended within the run the slot keeps its value.
+        for (int k = run.moving; k < n; ++k)
+        {
+            slotAt[k] = slotAt[run.moving - 1];
+            panAt[k] = panAt[run.moving - 1];
+        }
+    }
 
     // The moving position goes straight into the value arrays (no automation,
     // no modified flag); a position outside the limits is replaced by the
     // limit in the current values and the program.
-    const float last = run.panSlot[n - 1];
+    const float last = run.panSlot.steady ? run.panSlot.value : run.panSlot.at[n - 1];
     if (run.moving > 0)
     {
         const float moved = run.position[run.moving - 1];
@@ -392,47 +424,88 @@ void APlugin::panPositions (Run& run, float panBefore) noexcept
         if (last != moved)
             values.storeLimited (slot::disruptAmount, last);
     }
-    else if (panBefore < left || panBefore > right)
+    else if (last != panBefore)
         values.storeLimited (slot::disruptAmount, last);
 }
 
-void APlugin::quantizedPanRun (const Run& run, float panBefore, int quantizationBefore, int divisorBefore) noexcept
+void APlugin::quantizedPanRun (float panBefore, int quantizationBefore, int divisorBefore) noexcept
 {
     // Each sample's display target comes from the pan slot as the sample
     // finds it: the first from the slot before the run (and the quantization
     // cached before this run's mark), the others from the previous sample.
-    const float seen = loadSlot (quantizedPanValue);
-    float shown = seen;
-    float q = quantizedTarget (panBefore, quantizationBefore, divisorBefore);
-    shown = (shown - q) * audio::kQuantizedPanSmooth + q;
-    // From sample `steadyFrom` on the slot no longer changes.
-    const int steadyFrom = std::max (run.moving, 1);
-    for (int k = 1; k < run.length; ++k)
+    const int n = run.length;
+    const int quantization = cachedQuantization, divisor = quantizationDivisor;
+    float* target = run.shownTarget;
+    target[0] = quantizedTarget (panBefore, quantizationBefore, divisorBefore);
+    if (! run.panSlot.steady)
     {
-        q = quantizedTarget (run.panSlot[k - 1], cachedQuantization, quantizationDivisor);
-        const float next = (shown - q) * audio::kQuantizedPanSmooth + q;
-        if (next == shown && k >= steadyFrom)
+        // A moving pan: the targets now; the smoothing runs beside the pan
+        // gains' (panGainRun).
+        if (quantization == 0)
+            for (int k = 0; k < kRun; k += 4) // target k + 1 from slot k
+                storeLanes (target + k + 1,
+                            clampLanes (splat (2.0f) * loadLanes (run.panSlot.at + k) - splat (1.0f), splat (-1.0f), splat (1.0f)));
+        else
+            for (int k = 1; k < n; ++k)
+                target[k] = quantizedTarget (run.panSlot.at[k - 1], quantization, divisor);
+        return;
+    }
+    const float c = audio::kQuantizedPanSmooth;
+    const float seen = loadSlot (quantizedPanValue);
+    float shown = (seen - target[0]) * c + target[0];
+    const float q = quantizedTarget (run.panSlot.value, quantization, divisor);
+    for (int k = 1; k < n; ++k)
+    {
+        const float next = (shown - q) * c + q;
+        if (next == shown)
             break;
         shown = next;
     }
     storeUnlessReplaced (quantizedPanValue, seen, shown);
 }
 
-void APlugin::dopplerRun (Run& run) noexcept
+void APlugin::dopplerRun () noexcept
 {
-    // The delay grows with the distance from the centre, the level falls with it.
+    // The delay grows with the distance from the centre, the level falls
+    // with it by the "Doppler Volume Amount".
     const int n = run.length;
-    float* amount = run.work;
-    smoothConstant (smoothedDopplerAmount, audio::kParamSmoothA, audio::kParamSmoothB * values.current (slot::dopplerAmount), amount, n);
-    // The level falls with the distance by the "Doppler Volume Amount".
+    RunLane& amount = run.work;
+    smooth (smoothedDopplerAmount, audio::kParamSmoothA, audio::kParamSmoothB * values.current (slot::dopplerAmount), amount, n);
     const float decline = values.current (slot::dopplerVolume);
     const float rate = audioRate;
-    for (int k = 0; k < n; ++k)
+    const auto distance = [] (float pan) { return clamp01 (2.0f * std::fabs (pan - kCentre)); };
+    const auto delayFor = [rate] (float d, float smoothedAmount) {
+        const float delay = std::sqrt (d * d + 1.0f) * audio::kDopplerSeconds * smoothedAmount * rate;
+        return delay >= audio::kDopplerMinDelay ? delay : audio::kDopplerMinDelay;
+    };
+    const auto levelFor = [decline] (float d) { return clamp01 ((1.0f - d) * decline + (1.0f - decline)); };
+
+    if (run.pan.steady)
     {
-        const float d = clamp01 (2.0f * std::fabs (run.pan[k] - kCentre));
-        const float delay = std::sqrt (d * d + 1.0f) * audio::kDopplerSeconds * amount[k] * rate;
-        run.delay[k] = delay >= audio::kDopplerMinDelay ? delay : audio::kDopplerMinDelay;
-        run.distanceGain[k] = clamp01 ((1.0f - d) * decline + (1.0f - decline));
+        const float d = distance (run.pan.value);
+        run.distanceGain.setSteady (levelFor (d));
+        if (amount.steady)
+        {
+            doppler.process (run.inL, run.inR, delayFor (d, amount.value), run.dopplerL, run.dopplerR, n);
+            return;
+        }
+        for (int k = 0; k < n; ++k)
+            run.delay[k] = delayFor (d, amount.at[k]);
+    }
+    else
+    {
+        // The same four samples at a time.
+        const float* pan = run.pan.at;
+        const float* smoothedAmount = amount.perSample();
+        float* level = run.distanceGain.overwrite();
+        const Lanes centre = splat (kCentre), one = splat (1.0f), keep = splat (1.0f - decline);
+        for (int k = 0; k < kRun; k += 4)
+        {
+            const Lanes d = clamp01 (splat (2.0f) * absLanes (loadLanes (pan + k) - centre));
+            const Lanes delay = sqrtLanes (d * d + one) * splat (audio::kDopplerSeconds) * loadLanes (smoothedAmount + k) * splat (rate);
+            storeLanes (run.delay + k, maxOf (delay, splat (audio::kDopplerMinDelay)));
+            storeLanes (level + k, clamp01 ((one - d) * splat (decline) + keep));
+        }
     }
     doppler.process (run.inL, run.inR, run.delay, run.dopplerL, run.dopplerR, n);
 }
@@ -448,66 +521,103 @@ float APlugin::volumeGain (float smoothed) noexcept
     return gainValue;
 }
 
-void APlugin::volumeRun (Run& run) noexcept
+void APlugin::volumeRun () noexcept
 {
-    const float bx = audio::kParamSmoothB * values.current (slot::volume);
-    float y = smoothedVolume;
-    int k = 0;
-    for (; k < run.length; ++k)
-    {
-        const float next = audio::kParamSmoothA * y + bx;
-        if (next == y)
-            break;
-        y = next;
-        run.gain[k] = volumeGain (y);
-    }
-    if (k < run.length)
-    {
-        const float settled = volumeGain (y);
-        for (; k < run.length; ++k)
-            run.gain[k] = settled;
-    }
-    smoothedVolume = y;
+    RunLane& gain = run.gain;
+    smooth (smoothedVolume, audio::kParamSmoothA, audio::kParamSmoothB * values.current (slot::volume), gain, run.length);
+    if (gain.steady)
+        gain.value = volumeGain (gain.value);
+    else
+        for (int k = 0; k < run.length; ++k)
+            gain.at[k] = volumeGain (gain.at[k]);
 }
 
-void APlugin::panGainRun (Run& run, bool constant) noexcept
+void APlugin::panGainRun () noexcept
 {
     // Balance pan law: the centre leaves both channels at full gain; the
     // gains follow their targets (times the Doppler level) with the slow
-    // smoothing. addL/addR are b·level·target of each sample.
+    // smoothing: g ← a·g + (b·level)·target.
     const int n = run.length;
-    float* addL = run.gainL;
-    float* addR = run.gainR;
-    for (int k = 0; k < n; ++k)
-    {
-        const float pan = run.pan[k];
-        const float scaled = audio::kPanSmoothB * run.distanceGain[k];
-        addL[k] = scaled * clamp01 (2.0f - 2.0f * pan);
-        addR[k] = scaled * clamp01 (2.0f * pan);
-    }
+    const float a = audio::kPanSmoothA;
+    const auto targetL = [] (float pan) { return clamp01 (2.0f - 2.0f * pan); };
+    const auto targetR = [] (float pan) { return clamp01 (2.0f * pan); };
     float gl = leftGain, gr = rightGain;
-    int k = 0;
-    for (; k < n; ++k)
+    if (run.pan.steady && run.distanceGain.steady)
     {
-        const float nextL = audio::kPanSmoothA * gl + addL[k];
-        const float nextR = audio::kPanSmoothA * gr + addR[k];
-        if (constant && nextL == gl && nextR == gr)
-            break;
-        gl = nextL;
-        gr = nextR;
-        addL[k] = gl;
-        addR[k] = gr;
+        const float scaled = audio::kPanSmoothB * run.distanceGain.value;
+        const float addL = scaled * targetL (run.pan.value), addR = scaled * targetR (run.pan.value);
+        if (a * gl + addL == gl && a * gr + addR == gr)
+        {
+            run.gainL.setSteady (gl);
+            run.gainR.setSteady (gr);
+            return;
+        }
+        float* outL = run.gainL.overwrite();
+        float* outR = run.gainR.overwrite();
+        int k = 0;
+        for (; k < n; ++k)
+        {
+            const float nextL = a * gl + addL, nextR = a * gr + addR;
+            if (nextL == gl && nextR == gr)
+                break;
+            gl = nextL;
+            gr = nextR;
+            outL[k] = gl;
+            outR[k] = gr;
+        }
+        for (; k < n; ++k)
+        {
+            outL[k] = gl;
+            outR[k] = gr;
+        }
     }
-    for (; k < n; ++k)
+    else
     {
-        addL[k] = gl;
-        addR[k] = gr;
+        const float* pan = run.pan.perSample();
+        float* addL = run.gainL.overwrite();
+        float* addR = run.gainR.overwrite();
+        if (run.distanceGain.steady)
+        {
+            const Lanes scaled = splat (audio::kPanSmoothB * run.distanceGain.value), two = splat (2.0f);
+            for (int k = 0; k < kRun; k += 4)
+            {
+                const Lanes p = loadLanes (pan + k);
+                storeLanes (addL + k, scaled * clamp01 (two - two * p));
+                storeLanes (addR + k, scaled * clamp01 (two * p));
+            }
+        }
+        else
+        {
+            const float* level = run.distanceGain.at;
+            const Lanes b = splat (audio::kPanSmoothB), two = splat (2.0f);
+            for (int k = 0; k < kRun; k += 4)
+            {
+                const Lanes p = loadLanes (pan + k), scaled = b * loadLanes (level + k);
+                storeLanes (addL + k, scaled * clamp01 (two - two * p));
+                storeLanes (addR + k, scaled * clamp01 (two * p));
+            }
+        }
+        // The moving pan's recurrences side by side: the pan gains and the
+        // pan slider's display value (targets from quantizedPanRun).
+        const float c = audio::kQuantizedPanSmooth;
+        const float* target = run.shownTarget;
+        const float seen = loadSlot (quantizedPanValue);
+        float shown = seen;
+        for (int k = 0; k < n; ++k)
+        {
+            gl = a * gl + addL[k];
+            gr = a * gr + addR[k];
+            shown = (shown - target[k]) * c + target[k];
+            addL[k] = gl;
+            addR[k] = gr;
+        }
+        storeUnlessReplaced (quantizedPanValue, seen, shown);
     }
     leftGain = gl;
     rightGain = gr;
 }
 
-void APlugin::outputRun (Run& run, bool bypassed, const float* fromL, const float* fromR) noexcept
+void APlugin::outputRun (bool bypassed, const float* fromL, const float* fromR) noexcept
 {
     const int n = run.length;
     if (bypassed)
@@ -520,19 +630,36 @@ void APlugin::outputRun (Run& run, bool bypassed, const float* fromL, const floa
         }
         return;
     }
-    for (int k = 0; k < n; ++k)
+    // out = (in · volume gain) · pan gain, one loop for each way the gains
+    // came (steady or per sample).
+    const bool gainPerSample = ! run.gain.steady;
+    if (! gainPerSample && run.gainL.steady && run.gainR.steady)
     {
-        run.outL[k] = clipOutput (fromL[k] * run.gain[k] * run.gainL[k]);
-        run.outR[k] = clipOutput (fromR[k] * run.gain[k] * run.gainR[k]);
+        applyGains<false, false> (run.outL, fromL, run.gain, run.gainL, n);
+        applyGains<false, false> (run.outR, fromR, run.gain, run.gainR, n);
+        return;
+    }
+    run.gainL.perSample();
+    run.gainR.perSample();
+    if (gainPerSample)
+    {
+        applyGains<true, true> (run.outL, fromL, run.gain, run.gainL, n);
+        applyGains<true, true> (run.outR, fromR, run.gain, run.gainR, n);
+    }
+    else
+    {
+        applyGains<false, true> (run.outL, fromL, run.gain, run.gainL, n);
+        applyGains<false, true> (run.outR, fromR, run.gain, run.gainR, n);
     }
 }
 
 void APlugin::processRun (const float* inL, const float* inR, float* outL, float* outR, int length) noexcept
 {
-    Run run;
     run.length = length;
-    std::memcpy (run.inL, inL, sizeof (float) * (size_t) length);
-    std::memcpy (run.inR, inR, sizeof (float) * (size_t) length);
+    run.inL = inL;
+    run.inR = inR;
+    run.outL = outL;
+    run.outR = outR;
 
     // Marks fall on the first sample of a run, in the order of the
     // per-sample definition: bank change and editor refresh, mode caches,
@@ -548,41 +675,39 @@ void APlugin::processRun (const float* inL, const float* inR, float* outL, float
     if ((n & audio::kControlCacheMask) == 0)
         refreshControlCaches();
 
-    panPositions (run, panBefore);
-    quantizedPanRun (run, panBefore, quantizationBefore, divisorBefore);
+    panPositions (panBefore);
+    quantizedPanRun (panBefore, quantizationBefore, divisorBefore);
     if ((n & audio::kModeCacheMask) == 0 && editorVisible())
-        editorLink->setParameter (slot::disruptAmount, run.panSlot[0]);
+        editorLink->setParameter (slot::disruptAmount, run.panSlot.steady ? run.panSlot.value : run.panSlot.at[0]);
 
-    // The pan stays where it is for the whole run unless something moves it.
-    const bool steadyPan = run.moving <= 1;
-    const float* fromL = run.inL;
-    const float* fromR = run.inR;
+    const float* fromL = inL;
+    const float* fromR = inR;
     if (isOn (slot::dopplerOn))
     {
-        dopplerRun (run);
+        dopplerRun();
         fromL = run.dopplerL;
         fromR = run.dopplerR;
     }
     else
-        std::fill_n (run.distanceGain, length, 1.0f);
+        run.distanceGain.setSteady (1.0f);
 
-    volumeRun (run);
-    panGainRun (run, steadyPan);
-    outputRun (run, isOn (slot::bypass), fromL, fromR);
+    volumeRun();
+    panGainRun();
+    // The meters take the first sample's input before the output may
+    // overwrite it (a host may process in place).
+    const float inputLevelL = std::fabs (inL[0]), inputLevelR = std::fabs (inR[0]);
+    outputRun (isOn (slot::bypass), fromL, fromR);
 
     if ((n & audio::kMeterMask) == 0)
     {
-        const float levels[4] = { std::fabs (run.inL[0]), std::fabs (run.inR[0]), std::fabs (run.outL[0]), std::fabs (run.outR[0]) };
+        const float levels[4] = { inputLevelL, inputLevelR, std::fabs (outL[0]), std::fabs (outR[0]) };
         for (size_t k = 0; k < 4; ++k)
             meters[k] = audio::kMeterA * meters[k] + audio::kMeterB * levels[k];
         if ((n & audio::kMeterEditorMask) == 0 && editorVisible())
             editorLink->setMeterLevels (meters[0] * audio::kMeterDisplayScale, meters[1] * audio::kMeterDisplayScale,
                                         meters[2] * audio::kMeterDisplayScale, meters[3] * audio::kMeterDisplayScale);
     }
-
     sampleCounter += (uint32_t) length;
-    std::memcpy (outL, run.outL, sizeof (float) * (size_t) length);
-    std::memcpy (outR, run.outR, sizeof (float) * (size_t) length);
 }
 
 // ---------------------------------------------------------------- the audio callbacks

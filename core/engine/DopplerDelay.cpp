@@ -1,6 +1,9 @@
 #include "core/engine/DopplerDelay.h"
 
+#include "core/engine/FloatLimits.h"
+
 #include <algorithm>
+#include <cstring>
 #include <unistd.h>
 
 namespace kelvor
@@ -45,7 +48,7 @@ void DopplerDelay::initialize (float sampleRate) noexcept
     const double right = count_ > 0 ? samples_[2 * head_ + 1] : 0.0;
     head_ = 0;
     count_ = 0;
-    pushBack (0.0, left, right);
+    pushBack (head_, count_, 0.0, left, right);
     acc_ = 0.0;
     step_ = 0.0;
     requested_ = 100.0f;
@@ -56,70 +59,99 @@ void DopplerDelay::initialize (float sampleRate) noexcept
 void DopplerDelay::setDelay (float delay) noexcept
 {
     requested_ = delay;
-    effective_ = std::clamp (delay, kMinDelay, kMaxDelay);
+    effective_ = clampFloat (delay, kMinDelay, kMaxDelay);
     step_ = kSpan / (double) effective_;
     delaySet_ = true;
 }
 
-void DopplerDelay::popFront() noexcept
-{
-    head_ = wrap (head_ + 1);
-    --count_;
-}
-
-void DopplerDelay::pushBack (double stamp, double left, double right) noexcept
+inline void DopplerDelay::pushBack (std::size_t& head, std::size_t& stored, double stamp, double left, double right) noexcept
 {
     // The queue cannot fill while a delay is set (see kCapacity); only a line
     // processed with no delay set, whose accumulator stands still, keeps
     // growing. Its oldest entry is dropped then instead of overrunning the ring.
-    if (count_ == kCapacity)
-        popFront();
-    const std::size_t at = wrap (head_ + count_);
+    if (stored == kCapacity)
+    {
+        head = wrap (head + 1);
+        --stored;
+    }
+    const std::size_t at = wrap (head + stored);
     stamps_[at] = stamp;
     samples_[2 * at] = left;
     samples_[2 * at + 1] = right;
-    ++count_;
+    ++stored;
 }
 
-inline void DopplerDelay::step (float inL, float inR, float& outL, float& outR) noexcept
+template <bool setsDelay, typename DelayAt>
+inline void DopplerDelay::run (const float* inL, const float* inR, DelayAt delayAt, float* outL, float* outR, int count) noexcept
 {
-    acc_ += step_;
-    outL = outR = 0.0f;
-    if (acc_ >= kSpan)
+    // Both channels' samples of an entry are one pair of doubles: the
+    // interpolation computes them together, each exactly as on its own.
+    using Pair = double __attribute__ ((vector_size (16)));
+    const double* stamps = stamps_.get();
+    std::size_t head = head_, stored = count_;
+    double acc = acc_, step = step_;
+    for (int k = 0; k < count; ++k)
     {
-        const double t = acc_ - kSpan;
-        // Drop the entries older than the read time; a read needs the entry
-        // before it, the one after it and the one being written.
-        while (count_ >= 3 && t >= stamps_[wrap (head_ + 1)])
-            popFront();
-        if (count_ >= 3)
+        if constexpr (setsDelay)
         {
-            const std::size_t i0 = head_, i1 = wrap (head_ + 1);
-            const double s0 = stamps_[i0], span = stamps_[i1] - s0, into = t - s0;
-            const double* a = &samples_[2 * i0];
-            const double* b = &samples_[2 * i1];
-            outL = (float) (a[0] + into * (b[0] - a[0]) / span);
-            outR = (float) (a[1] + into * (b[1] - a[1]) / span);
+            // A delay equal to the one set changes nothing: skip its division.
+            const float delay = delayAt (k);
+            if (! delaySet_ || delay != requested_)
+            {
+                setDelay (delay);
+                step = step_;
+            }
         }
+        acc += step;
+
+        float left = 0.0f, right = 0.0f;
+        if (acc >= kSpan)
+        {
+            const double t = acc - kSpan;
+            // Drop the entries older than the read time; a read needs the
+            // entry before it, the one after it and the one being written.
+            std::size_t next = wrap (head + 1);
+            while (stored >= 3 && t >= stamps[next])
+            {
+                head = next;
+                --stored;
+                next = wrap (head + 1);
+            }
+            if (stored >= 3)
+            {
+                const double s0 = stamps[head];
+                const double into = t - s0, span = stamps[next] - s0;
+                Pair a, b;
+                std::memcpy (&a, &samples_[2 * head], sizeof a);
+                std::memcpy (&b, &samples_[2 * next], sizeof b);
+                const Pair read = a + Pair { into, into } * (b - a) / Pair { span, span };
+                left = (float) read[0];
+                right = (float) read[1];
+            }
+        }
+        outL[k] = left;
+        outR[k] = right;
+
+        pushBack (head, stored, acc, (double) clampFloat (inL[k] + kBias, -kSampleLimit, kSampleLimit),
+                  (double) clampFloat (inR[k] + kBias, -kSampleLimit, kSampleLimit));
     }
-    const float left = std::clamp (inL + kBias, -kSampleLimit, kSampleLimit);
-    const float right = std::clamp (inR + kBias, -kSampleLimit, kSampleLimit);
-    pushBack (acc_, (double) left, (double) right);
+    head_ = head;
+    count_ = stored;
+    acc_ = acc;
 }
 
 void DopplerDelay::process (float inL, float inR, float& outL, float& outR) noexcept
 {
-    step (inL, inR, outL, outR);
+    run<false> (&inL, &inR, [] (int) { return 0.0f; }, &outL, &outR, 1);
 }
 
 void DopplerDelay::process (const float* inL, const float* inR, const float* delays, float* outL, float* outR, int count) noexcept
 {
-    for (int k = 0; k < count; ++k)
-    {
-        // A delay equal to the one set changes nothing: skip its division.
-        if (! delaySet_ || delays[k] != requested_)
-            setDelay (delays[k]);
-        step (inL[k], inR[k], outL[k], outR[k]);
-    }
+    run<true> (inL, inR, [delays] (int k) { return delays[k]; }, outL, outR, count);
+}
+
+void DopplerDelay::process (const float* inL, const float* inR, float delay, float* outL, float* outR, int count) noexcept
+{
+    run<true> (inL, inR, [delay] (int) { return delay; }, outL, outR, count);
 }
 } // namespace kelvor

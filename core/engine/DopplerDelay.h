@@ -57,15 +57,20 @@ public:
     /// `count` samples; sample k first sets the delay delays[k] (unless it is
     /// the delay already set), then processes like the call above.
     void process (const float* inL, const float* inR, const float* delays, float* outL, float* outR, int count) noexcept;
+    /// `count` samples at one delay, set first (unless it is set already).
+    void process (const float* inL, const float* inR, float delay, float* outL, float* outR, int count) noexcept;
 
     float sampleRate() const noexcept { return sampleRate_; }
     /// Stored entries.
     std::size_t queueLength() const noexcept { return count_; }
 
 private:
-    void step (float inL, float inR, float& outL, float& outR) noexcept;
-    void popFront() noexcept;
-    void pushBack (double stamp, double left, double right) noexcept;
+    /// The loop of every process call; with `setsDelay`, delayAt(k) is the
+    /// delay of sample k, otherwise the delay set stays.
+    template <bool setsDelay, typename DelayAt>
+    void run (const float* inL, const float* inR, DelayAt delayAt, float* outL, float* outR, int count) noexcept;
+    /// Appends an entry to the queue given by `head` and `stored`.
+    void pushBack (std::size_t& head, std::size_t& stored, double stamp, double left, double right) noexcept;
 
     float sampleRate_ = 44100.0f;
     std::unique_ptr<double[]> stamps_;  // kCapacity stamps

@@ -86,4 +86,10 @@ static_assert (kLazyTriggerController[trigger::modWheel] == 1);
 static_assert (kLazyTriggerController[trigger::free] < 0 && kLazyTriggerController[trigger::host] < 0
                && kLazyTriggerController[trigger::note] < 0 && kLazyTriggerController[trigger::pitchBend] < 0);
 static_assert (noteValueRateIndex (1.0f) == kNoteValueCount - 1);
+static_assert ([] {
+    for (int m = 0; m < kLazyModeCount; ++m)
+        if (kLazyShapes[(size_t) m].saw && ! lazyModeSmoothed (m))
+            return false;
+    return true;
+}(), "every saw shape is smoothed");
 } // namespace kelvor
