@@ -10,6 +10,12 @@ namespace kelvor
 {
 namespace
 {
+/// The delay the line works with: 1..262143 samples.
+float limitDelay (float delay) noexcept { return clampFloat (delay, DopplerDelay::kMinDelay, DopplerDelay::kMaxDelay); }
+
+/// Accumulator advance per sample at a delay: 100 units in `effective` samples.
+double stepFor (float effective) noexcept { return DopplerDelay::kSpan / (double) effective; }
+
 std::size_t wrap (std::size_t i) noexcept
 {
     return i >= DopplerDelay::kCapacity ? i - DopplerDelay::kCapacity : i;
@@ -59,8 +65,8 @@ void DopplerDelay::initialize (float sampleRate) noexcept
 void DopplerDelay::setDelay (float delay) noexcept
 {
     requested_ = delay;
-    effective_ = clampFloat (delay, kMinDelay, kMaxDelay);
-    step_ = kSpan / (double) effective_;
+    effective_ = limitDelay (delay);
+    step_ = stepFor (effective_);
     delaySet_ = true;
 }
 
@@ -90,54 +96,82 @@ inline void DopplerDelay::run (const float* inL, const float* inR, DelayAt delay
     const double* stamps = stamps_.get();
     std::size_t head = head_, stored = count_;
     double acc = acc_, step = step_;
-    for (int k = 0; k < count; ++k)
+    float requested = requested_, effective = effective_;
+    bool delaySet = delaySet_;
+
+    // In pieces of up to 16 samples: the inputs limited to ±100 (with the
+    // bias) four at a time, then the line sample by sample.
+    constexpr int kPiece = 16;
+    alignas (16) float limitedL[kPiece], limitedR[kPiece];
+    for (int done = 0; done < count; done += kPiece)
     {
-        if constexpr (setsDelay)
+        const int n = count - done < kPiece ? count - done : kPiece;
+        int k = 0;
+        for (; k + 4 <= n; k += 4)
         {
-            // A delay equal to the one set changes nothing: skip its division.
-            const float delay = delayAt (k);
-            if (! delaySet_ || delay != requested_)
-            {
-                setDelay (delay);
-                step = step_;
-            }
+            const Lanes bias = splat (kBias), low = splat (-kSampleLimit), high = splat (kSampleLimit);
+            storeLanes (limitedL + k, clampLanes (loadLanes (inL + done + k) + bias, low, high));
+            storeLanes (limitedR + k, clampLanes (loadLanes (inR + done + k) + bias, low, high));
         }
-        acc += step;
-
-        float left = 0.0f, right = 0.0f;
-        if (acc >= kSpan)
+        for (; k < n; ++k)
         {
-            const double t = acc - kSpan;
-            // Drop the entries older than the read time; a read needs the
-            // entry before it, the one after it and the one being written.
-            std::size_t next = wrap (head + 1);
-            while (stored >= 3 && t >= stamps[next])
-            {
-                head = next;
-                --stored;
-                next = wrap (head + 1);
-            }
-            if (stored >= 3)
-            {
-                const double s0 = stamps[head];
-                const double into = t - s0, span = stamps[next] - s0;
-                Pair a, b;
-                std::memcpy (&a, &samples_[2 * head], sizeof a);
-                std::memcpy (&b, &samples_[2 * next], sizeof b);
-                const Pair read = a + Pair { into, into } * (b - a) / Pair { span, span };
-                left = (float) read[0];
-                right = (float) read[1];
-            }
+            limitedL[k] = clampFloat (inL[done + k] + kBias, -kSampleLimit, kSampleLimit);
+            limitedR[k] = clampFloat (inR[done + k] + kBias, -kSampleLimit, kSampleLimit);
         }
-        outL[k] = left;
-        outR[k] = right;
 
-        pushBack (head, stored, acc, (double) clampFloat (inL[k] + kBias, -kSampleLimit, kSampleLimit),
-                  (double) clampFloat (inR[k] + kBias, -kSampleLimit, kSampleLimit));
+        for (k = 0; k < n; ++k)
+        {
+            if constexpr (setsDelay)
+            {
+                // A delay equal to the one set changes nothing: skip its division.
+                const float delay = delayAt (done + k);
+                if (! delaySet || delay != requested)
+                {
+                    requested = delay;
+                    effective = limitDelay (delay);
+                    step = stepFor (effective);
+                    delaySet = true;
+                }
+            }
+            acc += step;
+
+            float left = 0.0f, right = 0.0f;
+            if (acc >= kSpan)
+            {
+                const double t = acc - kSpan;
+                // Drop the entries older than the read time; a read needs the
+                // entry before it, the one after it and the one being written.
+                std::size_t next = wrap (head + 1);
+                while (stored >= 3 && t >= stamps[next])
+                {
+                    head = next;
+                    --stored;
+                    next = wrap (head + 1);
+                }
+                if (stored >= 3)
+                {
+                    const double s0 = stamps[head];
+                    const double into = t - s0, span = stamps[next] - s0;
+                    Pair a, b;
+                    std::memcpy (&a, &samples_[2 * head], sizeof a);
+                    std::memcpy (&b, &samples_[2 * next], sizeof b);
+                    const Pair read = a + Pair { into, into } * (b - a) / Pair { span, span };
+                    left = (float) read[0];
+                    right = (float) read[1];
+                }
+            }
+            outL[done + k] = left;
+            outR[done + k] = right;
+            pushBack (head, stored, acc, (double) limitedL[k], (double) limitedR[k]);
+        }
     }
     head_ = head;
     count_ = stored;
     acc_ = acc;
+    step_ = step;
+    requested_ = requested;
+    effective_ = effective;
+    delaySet_ = delaySet;
 }
 
 void DopplerDelay::process (float inL, float inR, float& outL, float& outR) noexcept
@@ -152,6 +186,9 @@ void DopplerDelay::process (const float* inL, const float* inR, const float* del
 
 void DopplerDelay::process (const float* inL, const float* inR, float delay, float* outL, float* outR, int count) noexcept
 {
-    run<true> (inL, inR, [delay] (int) { return delay; }, outL, outR, count);
+    // A delay equal to the one set changes nothing: skip its division.
+    if (! delaySet_ || delay != requested_)
+        setDelay (delay);
+    run<false> (inL, inR, [] (int) { return 0.0f; }, outL, outR, count);
 }
 } // namespace kelvor
