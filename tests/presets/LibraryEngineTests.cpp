@@ -1,14 +1,14 @@
 // The library inside the engine: start-up, deferred loads carried out by the
 // worker and applied by the audio thread at a block start, MIDI program
 // change and bank select, names that arrive in host chunks, and the rule
-// that processReplacing neither allocates nor touches a file.
+// that processReplacing neither allocates, waits on a lock nor touches a
+// file while loads run.
 //
-// This binary replaces the global allocation functions and the C library's
-// file-opening and file-status calls with counting ones. They count only on
-// a thread that has set `auditing`, so the library's worker thread (which
-// reads files and allocates by design) does not disturb the figures.
+// This binary counts with ThreadAudit, on the audio thread only: the
+// library's worker thread reads files, allocates and locks by design.
 
 #include "LibraryFixture.h"
+#include "ThreadAudit.h"
 #include "core/engine/APlugin.h"
 #include "core/model/TextCodec.h"
 #include "core/settings/SettingsNames.h"
@@ -18,144 +18,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <dirent.h>
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <new>
-#include <sys/stat.h>
 #include <thread>
-
-namespace
-{
-thread_local bool auditing = false;
-std::atomic<int> allocations { 0 };
-std::atomic<int> fileCalls { 0 };
-
-void* allocate (std::size_t size)
-{
-    if (auditing)
-        allocations.fetch_add (1, std::memory_order_relaxed);
-    return std::malloc (size == 0 ? 1 : size);
-}
-
-void* allocateOrThrow (std::size_t size)
-{
-    if (void* p = allocate (size))
-        return p;
-    throw std::bad_alloc();
-}
-
-void countFileCall()
-{
-    if (auditing)
-        fileCalls.fetch_add (1, std::memory_order_relaxed);
-}
-
-template <typename F>
-F next (const char* name)
-{
-    return reinterpret_cast<F> (dlsym (RTLD_NEXT, name));
-}
-
-/// Counts what one scope does on this thread.
-struct Audit
-{
-    Audit() { auditing = true; }
-    ~Audit() { auditing = false; }
-};
-} // namespace
-
-void* operator new (std::size_t size) { return allocateOrThrow (size); }
-void* operator new[] (std::size_t size) { return allocateOrThrow (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return allocate (size); }
-void operator delete (void* p) noexcept { std::free (p); }
-void operator delete[] (void* p) noexcept { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
-
-// Exported (the build hides symbols by default) so that the C++ library's
-// calls land here too.
-#define KELVOR_INTERPOSE __attribute__ ((visibility ("default")))
-
-extern "C" {
-KELVOR_INTERPOSE int open (const char* path, int flags, ...)
-{
-    countFileCall();
-    va_list args;
-    va_start (args, flags);
-    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? (mode_t) va_arg (args, int) : 0;
-    va_end (args);
-    static const auto real = next<int (*) (const char*, int, ...)> ("open");
-    return real (path, flags, mode);
-}
-KELVOR_INTERPOSE int open64 (const char* path, int flags, ...)
-{
-    countFileCall();
-    va_list args;
-    va_start (args, flags);
-    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? (mode_t) va_arg (args, int) : 0;
-    va_end (args);
-    static const auto real = next<int (*) (const char*, int, ...)> ("open64");
-    return real (path, flags, mode);
-}
-KELVOR_INTERPOSE int openat (int dir, const char* path, int flags, ...)
-{
-    countFileCall();
-    va_list args;
-    va_start (args, flags);
-    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? (mode_t) va_arg (args, int) : 0;
-    va_end (args);
-    static const auto real = next<int (*) (int, const char*, int, ...)> ("openat");
-    return real (dir, path, flags, mode);
-}
-KELVOR_INTERPOSE FILE* fopen (const char* path, const char* mode)
-{
-    countFileCall();
-    static const auto real = next<FILE* (*) (const char*, const char*)> ("fopen");
-    return real (path, mode);
-}
-KELVOR_INTERPOSE FILE* fopen64 (const char* path, const char* mode)
-{
-    countFileCall();
-    static const auto real = next<FILE* (*) (const char*, const char*)> ("fopen64");
-    return real (path, mode);
-}
-KELVOR_INTERPOSE DIR* opendir (const char* path)
-{
-    countFileCall();
-    static const auto real = next<DIR* (*) (const char*)> ("opendir");
-    return real (path);
-}
-KELVOR_INTERPOSE int stat (const char* path, struct stat* st)
-{
-    countFileCall();
-    static const auto real = next<int (*) (const char*, struct stat*)> ("stat");
-    return real (path, st);
-}
-KELVOR_INTERPOSE int lstat (const char* path, struct stat* st)
-{
-    countFileCall();
-    static const auto real = next<int (*) (const char*, struct stat*)> ("lstat");
-    return real (path, st);
-}
-KELVOR_INTERPOSE int mkstemp (char* path)
-{
-    countFileCall();
-    static const auto real = next<int (*) (char*)> ("mkstemp");
-    return real (path);
-}
-KELVOR_INTERPOSE int rename (const char* from, const char* to)
-{
-    countFileCall();
-    static const auto real = next<int (*) (const char*, const char*)> ("rename");
-    return real (from, to);
-}
-}
 
 namespace
 {
@@ -358,23 +223,23 @@ TEST (DeferredLoads, BankSelectChangesFolderAtTheMarkAndFillsAnEmptyFolder)
     EXPECT_TRUE (e.bank.exists ("020 Empty/Default.fxp"));
 }
 
-TEST (DeferredLoads, NoAllocationAndNoFileAccessInsideProcessReplacing)
+TEST (DeferredLoads, NoAllocationLockOrFileAccessInsideProcessReplacing)
 {
     // The counters see what they should: a self-check of the interposition.
+    testsupport::resetAuditCounts();
     {
-        Audit audit;
+        testsupport::ThreadAudit audit;
         std::error_code ec;
         EXPECT_TRUE (fs::exists ("/", ec));
         std::FILE* f = std::fopen ("/dev/null", "r");
         if (f)
             std::fclose (f);
-        auto* p = new int (1);
+        int* volatile p = new int (1);
         delete p;
     }
-    ASSERT_GE (fileCalls.load(), 2);
-    ASSERT_GE (allocations.load(), 1);
-    fileCalls = 0;
-    allocations = 0;
+    ASSERT_GE (testsupport::auditCounts().fileCalls, 2);
+    ASSERT_GE (testsupport::auditCounts().allocations, 1);
+    testsupport::resetAuditCounts();
 
     LibraryEngine e;
     e.start (factoryLike);
@@ -391,7 +256,7 @@ TEST (DeferredLoads, NoAllocationAndNoFileAccessInsideProcessReplacing)
         while (running.load())
         {
             const int p = programChange.exchange (-1);
-            Audit audit;
+            testsupport::ThreadAudit audit;
             if (p >= 0)
             {
                 change.midi.midiData[1] = (char) p;
@@ -424,8 +289,10 @@ TEST (DeferredLoads, NoAllocationAndNoFileAccessInsideProcessReplacing)
     audio.join();
     EXPECT_GT (blocks.load(), 4);
     EXPECT_EQ (e.current(), "010 Five||P4");
-    EXPECT_EQ (allocations.load(), 0);
-    EXPECT_EQ (fileCalls.load(), 0);
+    const testsupport::AuditCounts counts = testsupport::auditCounts();
+    EXPECT_EQ (counts.allocations, 0);
+    EXPECT_EQ (counts.locks, 0);
+    EXPECT_EQ (counts.fileCalls, 0);
 }
 
 TEST (PathSafety, FolderNamesFromAHostChunkNeverLeaveTheBankFolder)
