@@ -71,7 +71,7 @@ int BankStore::folderIndex (std::string_view name) const noexcept
 
 int BankStore::presetCount (int folder) const noexcept
 {
-    return folderValid (folder) ? (int) folders[(size_t) folder].presets.size() : 0;
+    return folderValid (folder) ? (int) listedEntry (folder).presets.size() : 0;
 }
 
 bool BankStore::presetValid (int folder, int slot) const noexcept
@@ -81,14 +81,14 @@ bool BankStore::presetValid (int folder, int slot) const noexcept
 
 std::string BankStore::presetName (int folder, int slot) const
 {
-    return presetValid (folder, slot) ? folders[(size_t) folder].presets[(size_t) slot].name : std::string (library::kUnknownPreset);
+    return presetValid (folder, slot) ? listedEntry (folder).presets[(size_t) slot].name : std::string (library::kUnknownPreset);
 }
 
 std::string BankStore::presetNameByDate (int folder, int position) const
 {
     if (! presetValid (folder, position))
         return {};
-    const FolderEntry& f = folders[(size_t) folder];
+    const FolderEntry& f = listedEntry (folder);
     return f.presets[(size_t) f.dateOrder[(size_t) position]].name;
 }
 
@@ -96,7 +96,7 @@ int BankStore::datePosition (int folder, std::string_view name) const noexcept
 {
     for (int p = 0; p < presetCount (folder); ++p)
     {
-        const FolderEntry& f = folders[(size_t) folder];
+        const FolderEntry& f = listedEntry (folder);
         if (f.presets[(size_t) f.dateOrder[(size_t) p]].name == name)
             return p;
     }
@@ -108,7 +108,7 @@ int BankStore::presetIndex (int folder, std::string_view name) const noexcept
     if (! library::isValidName (name))
         return -1;
     for (int s = 0; s < presetCount (folder); ++s)
-        if (library::sameNameIgnoringCase (folders[(size_t) folder].presets[(size_t) s].name, name))
+        if (library::sameNameIgnoringCase (listedEntry (folder).presets[(size_t) s].name, name))
             return s;
     return -1;
 }
@@ -167,7 +167,7 @@ bool BankStore::folderWouldOverflow (std::string_view folder, int adding) const 
 
 bool BankStore::scanAll()
 {
-    const std::set<std::string> stars = starredKeys();
+    const StarSet stars = starredKeys();
     folders.clear();
 
     std::string upper = library::upperCase (bankPath);
@@ -193,7 +193,7 @@ bool BankStore::scanAll()
     {
         if (folderCount() >= library::kMaxFolders)
             break;
-        folders.push_back ({ name, {}, {} });
+        folders.push_back ({ name, {}, {}, false });
     }
 
     for (std::string_view special : library::kSpecialFolders)
@@ -203,17 +203,42 @@ bool BankStore::scanAll()
             continue;
         fs::create_directory (libraryFolderPath (bankPath, special), ec);
         if (folderCount() < library::kMaxFolders)
-            folders.push_back ({ std::string (special), {}, {} });
+            folders.push_back ({ std::string (special), {}, {}, false });
     }
 
-    for (FolderEntry& f : folders)
-        scanFolderFiles (f);
     restoreStars (stars);
     return true;
 }
 
-void BankStore::scanFolderFiles (FolderEntry& entry)
+BankStore::FolderEntry& BankStore::listedEntry (int folder) const noexcept
 {
+    FolderEntry& entry = folders[(size_t) folder];
+    if (entry.listed)
+        return entry;
+    try
+    {
+        scanFolderFiles (entry);
+        // Stars kept for the folder while it was not listed.
+        if (const auto kept = unlistedStars.find (entry.name); kept != unlistedStars.end())
+        {
+            for (PresetSlot& p : entry.presets)
+                p.starred = kept->second.contains (p.name);
+            unlistedStars.erase (kept);
+        }
+    }
+    catch (...)
+    {
+        // Out of memory: the folder shows no presets; the next query lists it again.
+        entry.presets.clear();
+        entry.dateOrder.clear();
+        entry.listed = false;
+    }
+    return entry;
+}
+
+void BankStore::scanFolderFiles (FolderEntry& entry) const
+{
+    entry.listed = true;
     entry.presets.clear();
     entry.dateOrder.clear();
 
@@ -256,7 +281,7 @@ void BankStore::rescanFolder (int folder)
 {
     if (! folderValid (folder))
         return;
-    const std::set<std::string> stars = starredKeys();
+    const StarSet stars = starredKeys();
     scanFolderFiles (folders[(size_t) folder]);
     restoreStars (stars);
 }
@@ -461,10 +486,13 @@ void BankStore::search (std::string_view text)
     if (text.size() >= 2)
     {
         const std::string wanted = library::upperCase (text);
-        for (const FolderEntry& f : folders)
+        for (int folder = 0; folder < folderCount(); ++folder)
+        {
+            const FolderEntry& f = listedEntry (folder);
             for (const PresetSlot& p : f.presets)
                 if (library::upperCase (p.name).find (wanted) != std::string::npos)
                     searchResults.insert (library::makeKey (f.name, p.name));
+        }
     }
     rebuildDisplay (searchResults, library::kSearchDisplay, searchShown);
 }
@@ -484,14 +512,14 @@ int BankStore::searchResultCount() const noexcept
 
 bool BankStore::isStarred (int folder, int slot) const noexcept
 {
-    return presetValid (folder, slot) && folders[(size_t) folder].presets[(size_t) slot].starred;
+    return presetValid (folder, slot) && listedEntry (folder).presets[(size_t) slot].starred;
 }
 
 void BankStore::toggleStar (int folder, int slot)
 {
     if (! presetValid (folder, slot))
         return;
-    bool& flag = folders[(size_t) folder].presets[(size_t) slot].starred;
+    bool& flag = listedEntry (folder).presets[(size_t) slot].starred;
     flag = ! flag;
     writeStars();
 }
@@ -500,8 +528,8 @@ std::vector<std::string> BankStore::starredPresets (int folder) const
 {
     std::vector<std::string> names;
     for (int s = 0; s < presetCount (folder); ++s)
-        if (folders[(size_t) folder].presets[(size_t) s].starred)
-            names.push_back (folders[(size_t) folder].presets[(size_t) s].name);
+        if (listedEntry (folder).presets[(size_t) s].starred)
+            names.push_back (listedEntry (folder).presets[(size_t) s].name);
     return names;
 }
 
@@ -510,12 +538,13 @@ void BankStore::readStars()
     for (FolderEntry& f : folders)
         for (PresetSlot& p : f.presets)
             p.starred = false;
+    unlistedStars.clear();
     for (const KeyParts& line : readStarList (starListPath()))
     {
         const int folder = folderIndex (line.folder);
-        const int slot = presetIndex (folder, line.preset);
+        const int slot = presetIndex (folder, line.preset); // lists the folder
         if (slot >= 0)
-            folders[(size_t) folder].presets[(size_t) slot].starred = true;
+            listedEntry (folder).presets[(size_t) slot].starred = true;
     }
 }
 
@@ -523,28 +552,46 @@ bool BankStore::writeStars() const
 {
     std::vector<KeyParts> lines;
     for (const FolderEntry& f : folders)
+    {
         for (const PresetSlot& p : f.presets)
             if (p.starred)
                 lines.push_back ({ f.name, p.name });
+        if (const auto kept = unlistedStars.find (f.name); ! f.listed && kept != unlistedStars.end())
+            for (const std::string& preset : kept->second)
+                lines.push_back ({ f.name, preset });
+    }
     return writeStarList (starListPath(), lines);
 }
 
-std::set<std::string> BankStore::starredKeys() const
+BankStore::StarSet BankStore::starredKeys() const
 {
-    std::set<std::string> keys;
+    StarSet stars;
     for (const FolderEntry& f : folders)
         for (const PresetSlot& p : f.presets)
             if (p.starred)
-                keys.insert (library::makeKey (f.name, p.name));
-    return keys;
+                stars.insert ({ f.name, p.name });
+    for (const auto& [folder, presets] : unlistedStars)
+        for (const std::string& preset : presets)
+            stars.insert ({ folder, preset });
+    return stars;
 }
 
-void BankStore::restoreStars (const std::set<std::string>& keys)
+void BankStore::restoreStars (const StarSet& stars)
 {
-    if (keys.empty())
+    if (stars.empty())
         return;
+    unlistedStars.clear();
     for (FolderEntry& f : folders)
-        for (PresetSlot& p : f.presets)
-            p.starred = keys.contains (library::makeKey (f.name, p.name));
+    {
+        if (f.listed)
+        {
+            for (PresetSlot& p : f.presets)
+                p.starred = stars.contains ({ f.name, p.name });
+            continue;
+        }
+        // Kept for when the folder is listed.
+        for (auto it = stars.lower_bound ({ f.name, {} }); it != stars.end() && it->first == f.name; ++it)
+            unlistedStars[f.name].insert (it->second);
+    }
 }
 } // namespace kelvor

@@ -13,6 +13,11 @@
 // the order the numbered folder and preset names are made for. Star flags
 // survive every scan for the presets that are still there.
 //
+// A scan lists the folders; each folder's files are listed the first time
+// anything asks about them (its presets, their stars, a search), so that a
+// large library does not slow down the start of every plug-in instance. A
+// folder listed later shows what is on disk then, as a rescan would.
+//
 // Not thread-safe: the owner (PresetLibrary) serialises all access.
 
 #include "core/model/ProgramRecord.h"
@@ -21,6 +26,7 @@
 #include "core/presets/ProgramPort.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -52,6 +58,7 @@ public:
         std::string name;
         std::vector<PresetSlot> presets;  ///< at most 256, in listing order
         std::vector<int> dateOrder;       ///< slot index of each position, newest first
+        bool listed = false;              ///< presets and dateOrder hold the folder's files
     };
 
     struct Clipboard
@@ -85,7 +92,7 @@ public:
     /// The date position of the preset named exactly `name`, or -1.
     int datePosition (int folder, std::string_view name) const noexcept;
     int presetIndex (int folder, std::string_view name) const noexcept;
-    const FolderEntry* folderEntry (int folder) const noexcept { return folderValid (folder) ? &folders[(size_t) folder] : nullptr; }
+    const FolderEntry* folderEntry (int folder) const noexcept { return folderValid (folder) ? &listedEntry (folder) : nullptr; }
 
     // ---- the current folder and preset (from the program record) ----
     /// The folder text of the program record; "999 Unsaved Presets" when it
@@ -108,8 +115,9 @@ public:
     bool folderWouldOverflow (std::string_view folder, int adding) const noexcept;
 
     // ---- scanning ----
-    /// Rebuilds the folder list and every folder. False (and an empty store)
-    /// when the bank folder's name does not end in "Bank Folder".
+    /// Rebuilds the folder list (each folder's files are listed when first
+    /// needed). False (and an empty store) when the bank folder's name does
+    /// not end in "Bank Folder".
     bool scanAll();
     void rescanFolder (int folder);
     void rescanFolder (std::string_view name) { rescanFolder (folderIndex (name)); }
@@ -190,16 +198,24 @@ public:
 
 private:
     void rebuildDisplay (const std::set<std::string>& keys, size_t limit, std::vector<library::KeyParts>& display) const;
-    std::set<std::string> starredKeys() const;
-    void restoreStars (const std::set<std::string>& keys);
-    void scanFolderFiles (FolderEntry& entry);
+    /// Starred presets as (folder, preset) names.
+    using StarSet = std::set<std::pair<std::string, std::string>>;
+    StarSet starredKeys() const;
+    void restoreStars (const StarSet& stars);
+    void scanFolderFiles (FolderEntry& entry) const;
+    /// The entry of a valid folder, its files listed (now, the first time).
+    FolderEntry& listedEntry (int folder) const noexcept;
 
     std::string bankPath;
     sys::Dialogs& dialogService;
     ProgramPort& port;
     PresetFiles fileIo;
 
-    std::vector<FolderEntry> folders;
+    // Listing a folder when a query first needs it changes the entries, not
+    // what the store shows: the queries stay const.
+    mutable std::vector<FolderEntry> folders;
+    /// Stars of folders not listed yet: folder name → preset names.
+    mutable std::map<std::string, std::set<std::string>> unlistedStars;
 
     struct IndexRequest
     {

@@ -208,6 +208,13 @@ public:
 
     void printTable() const
     {
+        printAudioTable();
+        printStartTable();
+    }
+
+private:
+    void printAudioTable() const
+    {
         const auto copy = nsPerSample.find ("CopyLoop");
         if (copy == nsPerSample.end() || copy->second <= 0)
             return;
@@ -226,7 +233,10 @@ public:
             std::printf ("| DPF PingPongPan (the peer, an LFO panner) | | | %.1f× | %.2f |\n", ratio ("PingPongPan"), nsPerSample.at ("PingPongPan"));
         if (ratio ("Midi64Events") >= 0)
             std::printf ("| static pan with 64 MIDI events per block | | | %.1f× | %.2f |\n", ratio ("Midi64Events"), nsPerSample.at ("Midi64Events"));
+    }
 
+    void printStartTable() const
+    {
         if (milliseconds.empty())
             return;
         std::printf ("\nStart-up and program change: wall time.\n\n| measurement | goal | measured |\n| --- | ---: | ---: |\n");
@@ -246,7 +256,6 @@ public:
                 std::printf ("| %s | %s | %.2f ms |\n", row.title, row.goal, it->second);
     }
 
-private:
     static double toNs (benchmark::TimeUnit unit)
     {
         switch (unit)

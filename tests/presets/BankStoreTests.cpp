@@ -295,6 +295,34 @@ TEST_F (BankStoreTest, StarsSurviveRescansAndVanishedPresetsLoseTheirLine)
     EXPECT_FALSE (store.isStarred (g, 0));
 }
 
+TEST_F (BankStoreTest, FoldersAreListedWhenFirstNeededAndKeepTheirStarsUntilThen)
+{
+    bank.addPreset ("Fff", "Keep");
+    bank.addPreset ("Ggg", "Other");
+    store.scanAll();
+    int f = store.folderIndex ("Fff");
+    store.toggleStar (f, 0);
+
+    // After a new scan neither folder's files are listed yet: the star of
+    // "Fff" waits for that folder, and a star set in "Ggg" meanwhile writes
+    // the list with both.
+    store.scanAll();
+    bank.addPreset ("Ggg", "Added after the scan");
+    const int g = store.folderIndex ("Ggg");
+    store.toggleStar (g, store.presetIndex (g, "Other"));
+    EXPECT_EQ (testsupport::readFile (bank / "Star.txt"), "Fff||Keep\r\nGgg||Other\r\n");
+    // A folder listed for the first time shows its files as they are then.
+    EXPECT_EQ (presetNames (g), (std::vector<std::string> { "Added after the scan", "Other" }));
+    f = store.folderIndex ("Fff");
+    EXPECT_EQ (store.starredPresets (f), std::vector<std::string> { "Keep" });
+
+    // A search lists every folder.
+    store.scanAll();
+    bank.addPreset ("Fff", "Keeper Two");
+    store.search ("keep");
+    EXPECT_EQ (store.searchResultCount(), 2);
+}
+
 TEST_F (BankStoreTest, OverflowRuleAndProtectedFolders)
 {
     bank.addPreset ("Fff", "A");
