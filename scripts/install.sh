@@ -3,6 +3,7 @@
 #   ~/.vst/Tolvane/KELVOR/KELVOR.so   the VST 2.4 core
 #   <data folder>/KELVOR Bank Folder  the factory library (only missing files)
 #   BankFolderDir                     the setting that points the core at it
+#                                     (kept when it names another usable library)
 #   ~/.vst3/KELVOR.vst3               the VST3 adapter, with a copy of the core
 #                                     in Contents/Resources (when built)
 #   ~/.local/bin/KELVOR               the standalone app (when built)
@@ -15,7 +16,9 @@ echo "Installed $dest/KELVOR.so"
 
 # The factory library: copies what the user's bank folder lacks (the user's own
 # and changed presets are never replaced) and writes BankFolderDir through
-# KELVOR's settings store. Needs the targets kelvor-setup and kelvor_factory_library.
+# KELVOR's settings store, unless it names another library the user chose
+# (kelvor-setup's --replace-bank-folder replaces that too). Needs the targets
+# kelvor-setup and kelvor_factory_library.
 "$BUILD/tools/kelvor-setup/kelvor-setup" --install-library "$BUILD/factory/KELVOR Bank Folder"
 
 # The VST3 adapter and the standalone app (built with KELVOR_BUILD_ADAPTER=ON).

@@ -57,7 +57,7 @@ APlugin::APlugin (vst2::audioMasterCallback hostCallback, Options options)
     for (ProgramRecord* image : { &chunkImages.bank, &chunkImages.preset, &chunkImages.scratch })
         *image = values.programSnapshot();
 
-    setProgram (0);
+    reselectProgram();
 }
 
 APlugin::~APlugin() = default;
@@ -191,6 +191,15 @@ void APlugin::getParameterLabel (vst2::VstInt32, char* text)
 void APlugin::setProgram (vst2::VstInt32 p)
 {
     if (p != 0 || loadRelaxed (editorBuilding))
+        return;
+    // The host's choice wins over every preset load requested before it.
+    dropRequestedLoads();
+    reselectProgram();
+}
+
+void APlugin::reselectProgram()
+{
+    if (loadRelaxed (editorBuilding))
         return;
     curProgram = 0;
     storeRelaxed (loadingGuard, true);
@@ -338,8 +347,10 @@ vst2::VstInt32 APlugin::setChunk (void* data, vst2::VstInt32 byteSize, bool isPr
     ProgramRecord& image = chunkImages.of (which);
     if (! readChunk (data, (size_t) byteSize, image))
         return 1;
+    // The host's state wins over every preset load requested before it.
+    dropRequestedLoads();
     values.setProgramRecord (image);
-    setProgram (0);
+    reselectProgram();
     return 1;
 }
 

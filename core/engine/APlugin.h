@@ -160,9 +160,14 @@ private:
     float valueOf (int index) const noexcept override;
     void readMidiChannel() noexcept;
     void resetAudioStateToProgram() noexcept;
+    /// Selects program 0 again: applies the program record to every slot and
+    /// the audio state, resets the reference and edit copies, records the
+    /// preset as recent. What the host's setProgram does after dropping the
+    /// requested loads; the library's own selections use it directly.
+    void reselectProgram();
 
     // ---- seams of the preset library ----
-    // The bank store is not part of the engine; these four calls are where the
+    // The bank store is not part of the engine; these calls are where the
     // engine hands it work. They are defined in APluginLibrary.cpp, which the
     // library owns.
     /// Block start: carries out the pending deferred preset loads (first by
@@ -175,8 +180,11 @@ private:
     /// The 16384-sample mark after a MIDI bank select (audio thread): selects
     /// the folder of that index.
     void applyBankChange (int folderIndex) noexcept;
-    /// setProgram: records the now current preset in the recent list.
+    /// A program selection: records the now current preset in the recent list.
     void recordRecentPreset() noexcept;
+    /// The host's setProgram or setChunk replaces the program: preset loads
+    /// requested before it are dropped.
+    void dropRequestedLoads() noexcept;
 
     /// The library's view of the program (APluginLibrary.cpp).
     class LibraryPort final : public ProgramPort

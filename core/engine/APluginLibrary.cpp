@@ -10,11 +10,15 @@
 //                         request to the worker;
 //   applyBankChange       the 16384-sample mark after a MIDI bank select
 //                         (audio thread): hand the folder to the worker;
-//   recordRecentPreset    setProgram: add the current preset to the recent
-//                         list, on the audio thread only as a request.
+//   recordRecentPreset    a program selection: add the current preset to the
+//                         recent list, on the audio thread only as a request,
+//                         on other threads only when the library is free;
+//   dropRequestedLoads    the host's setProgram or setChunk: every preset
+//                         load requested before it is dropped.
 //
 // The audio-thread calls store atomics, post a semaphore and copy a staged
-// record: they never allocate, lock, wait or touch a file.
+// record: they never allocate, lock, wait or touch a file. Host calls never
+// wait for the library's lock, so never for a dialog.
 
 #include "core/engine/APlugin.h"
 
@@ -38,7 +42,7 @@ void APlugin::serviceDeferredLoads() noexcept
     if (staged == nullptr)
         return;
     values.setProgramRecord (*staged);
-    setProgram (0);
+    reselectProgram();
     library->stagedApplied();
 }
 
@@ -67,12 +71,18 @@ void APlugin::recordRecentPreset() noexcept
     }
     try
     {
-        library->session().store.addCurrentToRecent();
+        library->recordRecentWithoutWaiting();
     }
     catch (...)
     {
         // Out of memory for a recent-list entry: the list simply misses it.
     }
+}
+
+void APlugin::dropRequestedLoads() noexcept
+{
+    if (library)
+        library->discardRequestedLoads();
 }
 
 // ---------------------------------------------------------------- the library's view of the program
@@ -81,13 +91,12 @@ ProgramRecord APlugin::LibraryPort::program() const { return engine.programSnaps
 
 void APlugin::LibraryPort::setProgramRecord (const ProgramRecord& record)
 {
-    // The user's latest load wins over one the worker staged before it.
-    if (engine.library)
-        engine.library->discardStaged();
+    // The user's latest load wins over every load requested before it.
+    engine.dropRequestedLoads();
     engine.values.setProgramRecord (record);
 }
 
-void APlugin::LibraryPort::selectProgram() { engine.setProgram (0); }
+void APlugin::LibraryPort::selectProgram() { engine.reselectProgram(); }
 
 void APlugin::LibraryPort::programSaved() { engine.values.programSaved(); }
 

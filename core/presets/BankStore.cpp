@@ -5,8 +5,10 @@
 #include "core/presets/PathSafety.h"
 #include "core/presets/StarList.h"
 #include "sys/Dialogs.h"
+#include "sys/Files.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 
 namespace kelvor
@@ -30,7 +32,36 @@ std::string withSlash (std::string path)
     return path;
 }
 
-bool isDeletedFolder (const std::string& name) { return name.empty() || name[0] == library::kDeletedFolderPrefix; }
+/// A temporary file younger than this may belong to a write running right
+/// now (in another instance); older ones are leftovers of a killed write.
+constexpr auto kLeftoverAge = std::chrono::minutes (10);
+
+/// Removes `entry` when it is a temporary file of our atomic writes old
+/// enough to be a leftover.
+void removeIfLeftover (const fs::directory_entry& entry)
+{
+    std::error_code ec;
+    if (! sys::files::isTemporaryName (entry.path().filename().string()) || ! entry.is_regular_file (ec))
+        return;
+    const auto written = entry.last_write_time (ec);
+    if (! ec && fs::file_time_type::clock::now() - written > kLeftoverAge)
+        fs::remove (entry.path(), ec);
+}
+
+/// The lowest index whose name is `name` exactly, else the lowest that matches ignoring case.
+template <typename Items, typename NameOf>
+int lookUp (const Items& items, std::string_view name, NameOf nameOf) noexcept
+{
+    if (! library::isValidName (name))
+        return -1;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (nameOf (items[i]) == name)
+            return (int) i;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (library::sameNameIgnoringCase (nameOf (items[i]), name))
+            return (int) i;
+    return -1;
+}
 
 std::string programText (const ProgramRecord& r, int first, int count) { return decodeText (r.values.data(), first, count); }
 } // namespace
@@ -61,12 +92,7 @@ std::string BankStore::folderName (int folder) const
 
 int BankStore::folderIndex (std::string_view name) const noexcept
 {
-    if (! library::isValidName (name))
-        return -1;
-    for (int i = 0; i < folderCount(); ++i)
-        if (library::sameNameIgnoringCase (folders[(size_t) i].name, name))
-            return i;
-    return -1;
+    return lookUp (folders, name, [] (const FolderEntry& f) -> const std::string& { return f.name; });
 }
 
 int BankStore::presetCount (int folder) const noexcept
@@ -105,12 +131,9 @@ int BankStore::datePosition (int folder, std::string_view name) const noexcept
 
 int BankStore::presetIndex (int folder, std::string_view name) const noexcept
 {
-    if (! library::isValidName (name))
+    if (! folderValid (folder))
         return -1;
-    for (int s = 0; s < presetCount (folder); ++s)
-        if (library::sameNameIgnoringCase (listedEntry (folder).presets[(size_t) s].name, name))
-            return s;
-    return -1;
+    return lookUp (listedEntry (folder).presets, name, [] (const PresetSlot& p) -> const std::string& { return p.name; });
 }
 
 std::string BankStore::currentFolderName() const { return folderNameOf (port.program()); }
@@ -145,9 +168,35 @@ std::string BankStore::currentPresetPath() const
     return currentValid() ? presetPath (currentFolderName(), currentPresetName()) : bankPath;
 }
 
-std::string BankStore::presetPath (std::string_view folder, std::string_view preset) const
+const BankStore::PresetSlot* BankStore::listedPreset (std::string_view folder, std::string_view preset) const noexcept
 {
-    return presetFilePath (bankPath, folder, preset, library::kPresetExtension);
+    for (int i = 0; i < folderCount(); ++i)
+        if (folders[(size_t) i].name == folder)
+            for (const PresetSlot& p : listedEntry (i).presets)
+                if (p.name == preset)
+                    return &p;
+    return nullptr;
+}
+
+std::string BankStore::presetPath (std::string_view folder, std::string_view preset, std::string_view extension) const
+{
+    const PresetSlot* listed = library::isValidName (preset) ? listedPreset (folder, preset) : nullptr;
+    if (listed == nullptr)
+        return presetFilePath (bankPath, folder, preset, extension);
+    // Listed files always end in the preset extension; other kinds replace it.
+    const std::string_view file = listed->file;
+    return libraryFolderPath (bankPath, folder) + "/" + std::string (file.substr (0, file.size() - library::kPresetExtension.size()))
+           + std::string (extension);
+}
+
+void BankStore::backupPreset (std::string_view folder, std::string_view preset) const
+{
+    PresetFiles::backup (presetPath (folder, preset), presetPath (folder, preset, library::kBackupExtension));
+}
+
+void BankStore::softDeletePreset (std::string_view folder, std::string_view preset) const
+{
+    PresetFiles::softDeletePreset (presetPath (folder, preset), presetPath (folder, preset, library::kDeletedExtension));
 }
 
 bool BankStore::isProtectedFolder (std::string_view name) noexcept
@@ -170,10 +219,7 @@ bool BankStore::scanAll()
     const StarSet stars = starredKeys();
     folders.clear();
 
-    std::string upper = library::upperCase (bankPath);
-    if (! upper.empty() && upper.back() == '/')
-        upper.pop_back();
-    if (! (upper.size() > 10 && upper.ends_with (library::kBankFolderSuffix)))
+    if (! library::isBankFolderPath (bankPath))
     {
         dialogService.messageBox ("Problem with Bank Folder", sys::Buttons::ok);
         return false;
@@ -185,7 +231,9 @@ bool BankStore::scanAll()
     {
         std::string name = it->path().filename().string();
         std::error_code typeError;
-        if (name.size() > 2 && ! isDeletedFolder (name) && it->is_directory (typeError))
+        if (! it->is_directory (typeError))
+            removeIfLeftover (*it);
+        else if (library::isListedFolderName (name))
             names.push_back (std::move (name));
     }
     std::sort (names.begin(), names.end(), listingOrder);
@@ -256,7 +304,12 @@ void BankStore::scanFolderFiles (FolderEntry& entry) const
         {
             std::string file = it->path().filename().string();
             std::error_code typeError;
-            if (! file.ends_with (library::kPresetExtension) || it->is_directory (typeError))
+            if (! file.ends_with (library::kPresetExtension))
+            {
+                removeIfLeftover (*it);
+                continue;
+            }
+            if (it->is_directory (typeError))
                 continue;
             found.push_back ({ std::move (file), it->last_write_time (typeError) });
         }
@@ -267,7 +320,7 @@ void BankStore::scanFolderFiles (FolderEntry& entry) const
     {
         if ((int) entry.presets.size() >= library::kMaxPresets)
             break;
-        entry.presets.push_back ({ fs::path (f.file).stem().string(), false, f.written });
+        entry.presets.push_back ({ fs::path (f.file).stem().string(), f.file, false, f.written });
     }
 
     entry.dateOrder.resize (entry.presets.size());
@@ -539,13 +592,69 @@ void BankStore::readStars()
         for (PresetSlot& p : f.presets)
             p.starred = false;
     unlistedStars.clear();
-    for (const KeyParts& line : readStarList (starListPath()))
+    const std::vector<std::string> lines = readStarList (starListPath());
+    listFoldersNamedIn (lines);
+    matchStarLines (lines, mostLineBreaksInNames(), [this] (std::string_view folder, std::string_view preset) {
+        const int f = folderIndex (folder);
+        const int slot = presetIndex (f, preset);
+        if (slot < 0)
+            return false;
+        listedEntry (f).presets[(size_t) slot].starred = true;
+        return true;
+    });
+}
+
+void BankStore::listFoldersNamedIn (const std::vector<std::string>& lines) const
+{
+    // A line names its folder before one of its "||". Only a folder name
+    // that holds a line break can begin on an earlier line than its "||";
+    // then every folder is listed.
+    const bool foldersWithLineBreaks
+        = std::any_of (folders.begin(), folders.end(), [] (const FolderEntry& f) { return f.name.find ('\n') != std::string::npos; });
+    for (int i = 0; foldersWithLineBreaks && i < folderCount(); ++i)
+        listedEntry (i);
+    if (foldersWithLineBreaks)
+        return;
+    for (const std::string& line : lines)
+        for (size_t cut = line.find ("||"); cut != std::string::npos; cut = line.find ("||", cut + 1))
+            if (const int f = folderIndex (std::string_view (line).substr (0, cut)); f >= 0)
+                listedEntry (f);
+}
+
+int BankStore::mostLineBreaksInNames() const
+{
+    auto breaks = [] (const std::string& name) { return (int) std::count (name.begin(), name.end(), '\n'); };
+    int most = 0;
+    for (const FolderEntry& f : folders)
     {
-        const int folder = folderIndex (line.folder);
-        const int slot = presetIndex (folder, line.preset); // lists the folder
-        if (slot >= 0)
-            listedEntry (folder).presets[(size_t) slot].starred = true;
+        most = std::max (most, breaks (f.name));
+        for (const PresetSlot& p : f.presets)
+            most = std::max (most, breaks (p.name));
     }
+    return most;
+}
+
+bool BankStore::isStarred (std::string_view folder, std::string_view preset) const
+{
+    const int f = folderIndex (folder);
+    return isStarred (f, presetIndex (f, preset));
+}
+
+void BankStore::starPresets (const std::vector<KeyParts>& presets)
+{
+    bool changed = false;
+    for (const KeyParts& p : presets)
+    {
+        const int f = folderIndex (p.folder);
+        const int slot = presetIndex (f, p.preset);
+        if (slot >= 0)
+        {
+            listedEntry (f).presets[(size_t) slot].starred = true;
+            changed = true;
+        }
+    }
+    if (changed)
+        writeStars();
 }
 
 bool BankStore::writeStars() const

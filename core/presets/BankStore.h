@@ -13,10 +13,19 @@
 // the order the numbered folder and preset names are made for. Star flags
 // survive every scan for the presets that are still there.
 //
+// Every listed preset keeps the file it was listed from: loads, saves,
+// backups, deletions and renames of a listed preset use that file, whatever
+// its name (":" or "|" are legal in Linux file names). Only names that are
+// not listed yet (new presets) become file names through sanitizePresetName.
+// Name lookups prefer the name as written and then ignore letter case, since
+// "Bass" and "bass" can be two presets here.
+//
 // A scan lists the folders; each folder's files are listed the first time
-// anything asks about them (its presets, their stars, a search), so that a
-// large library does not slow down the start of every plug-in instance. A
-// folder listed later shows what is on disk then, as a rescan would.
+// anything asks about them (its presets, their files, their stars, a
+// search), so that a large library does not slow down the start of every
+// plug-in instance. A folder listed later shows what is on disk then, as a
+// rescan would. Listing a folder also removes the temporary files our own
+// atomic writes left there when they were killed half way.
 //
 // Not thread-safe: the owner (PresetLibrary) serialises all access.
 
@@ -49,6 +58,7 @@ public:
     struct PresetSlot
     {
         std::string name; ///< the file name without its last extension
+        std::string file; ///< the file name it was listed from
         bool starred = false;
         std::filesystem::file_time_type written {};
     };
@@ -81,7 +91,8 @@ public:
     bool folderValid (int folder) const noexcept { return folder >= 0 && folder < folderCount(); }
     /// The name, or kUnknownFolder for an invalid index.
     std::string folderName (int folder) const;
-    /// Lowest index whose name matches ignoring case; -1 for none and for sentinels.
+    /// The folder named exactly so, else the lowest index whose name matches
+    /// ignoring case; -1 for none and for sentinels.
     int folderIndex (std::string_view name) const noexcept;
     int presetCount (int folder) const noexcept;
     bool presetValid (int folder, int slot) const noexcept;
@@ -108,7 +119,15 @@ public:
     bool currentValid() const;
     /// The current preset's file, or the bank folder when the current is not valid.
     std::string currentPresetPath() const;
-    std::string presetPath (std::string_view folder, std::string_view preset) const;
+    /// The preset's file: the one it was listed from when `folder` lists a
+    /// preset named exactly `preset`, otherwise the cleaned name's file. With
+    /// another extension, the file of that kind beside it (.bk1, .~fx).
+    std::string presetPath (std::string_view folder, std::string_view preset,
+                            std::string_view extension = library::kPresetExtension) const;
+    /// Copies the preset's file to its .bk1 backup.
+    void backupPreset (std::string_view folder, std::string_view preset) const;
+    /// Renames the preset's file to .~fx.
+    void softDeletePreset (std::string_view folder, std::string_view preset) const;
 
     static bool isProtectedFolder (std::string_view name) noexcept;
     /// The folder's preset count plus `adding` exceeds 256.
@@ -187,6 +206,11 @@ public:
     std::vector<std::string> starredPresets (int folder) const;
     /// Clears every flag and sets those the star list names.
     void readStars();
+    /// Stars the listed presets among `presets` (presets that were moved or
+    /// renamed keep the star they had) and writes the star list once.
+    void starPresets (const std::vector<library::KeyParts>& presets);
+    /// The preset is listed and starred.
+    bool isStarred (std::string_view folder, std::string_view preset) const;
     bool writeStars() const;
 
     // ---- clipboard, programs, outside file ----
@@ -205,6 +229,13 @@ private:
     void scanFolderFiles (FolderEntry& entry) const;
     /// The entry of a valid folder, its files listed (now, the first time).
     FolderEntry& listedEntry (int folder) const noexcept;
+    /// Lists the folders the star list's lines can name, so that the names
+    /// the lines are matched against are known.
+    void listFoldersNamedIn (const std::vector<std::string>& lines) const;
+    /// The listed preset named exactly so, or null.
+    const PresetSlot* listedPreset (std::string_view folder, std::string_view preset) const noexcept;
+    /// The most line breaks in a listed folder or preset name.
+    int mostLineBreaksInNames() const;
 
     std::string bankPath;
     sys::Dialogs& dialogService;

@@ -68,7 +68,11 @@ KeyLookup findLibraryPreset (const std::string& bankFolder, std::string_view key
     if (! folderName)
         return { {}, "the library in \"" + bankFolder + "\" has no folder \"" + folder + "\"" };
     const std::string dir = libraryFolderPath (bankFolder, *folderName);
-    const auto fileName = matchEntry (dir, sanitizePresetName (preset) + std::string (kPresetExtension), false);
+    // A listed preset is its own file ("P:1.fxp"); only a name that is no
+    // file's stem is looked up in its cleaned form, as new presets are named.
+    auto fileName = matchEntry (dir, preset + std::string (kPresetExtension), false);
+    if (! fileName)
+        fileName = matchEntry (dir, sanitizePresetName (preset) + std::string (kPresetExtension), false);
     if (! fileName)
         return { {}, "the library folder \"" + *folderName + "\" has no preset \"" + preset + "\"" };
     return { dir + "/" + *fileName, {} };

@@ -30,6 +30,19 @@ std::string upperCase (std::string_view text)
     return out;
 }
 
+bool isListedFolderName (std::string_view name) noexcept
+{
+    return name.size() > 2 && name[0] != kDeletedFolderPrefix;
+}
+
+bool isBankFolderPath (std::string_view path)
+{
+    std::string upper = upperCase (path);
+    if (! upper.empty() && upper.back() == '/')
+        upper.pop_back();
+    return upper.size() > 10 && upper.ends_with (kBankFolderSuffix);
+}
+
 std::string makeKey (std::string_view folder, std::string_view preset)
 {
     std::string key;

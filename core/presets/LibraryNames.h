@@ -55,6 +55,13 @@ bool isValidName (std::string_view name) noexcept;
 bool sameNameIgnoringCase (std::string_view a, std::string_view b) noexcept;
 std::string upperCase (std::string_view text);
 
+/// A folder of the bank folder that the library lists: longer than 2
+/// characters and not starting with "~" (a deleted folder).
+bool isListedFolderName (std::string_view name) noexcept;
+/// A bank folder path the library accepts: without its trailing '/', longer
+/// than 10 characters and ending in "Bank Folder" (any letter case).
+bool isBankFolderPath (std::string_view path);
+
 /// folder + "||" + preset.
 std::string makeKey (std::string_view folder, std::string_view preset);
 struct KeyParts

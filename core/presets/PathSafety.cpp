@@ -1,7 +1,21 @@
 #include "core/presets/PathSafety.h"
 
+#include "core/presets/LibraryNames.h"
+
+#include <algorithm>
+
 namespace kelvor::library
 {
+namespace
+{
+bool isControlCharacter (char c) noexcept { return (unsigned char) c < 0x20 || c == 0x7F; }
+
+std::string refused (std::string_view name, std::string_view reason)
+{
+    return "The folder name \"" + std::string (name) + "\" cannot be used: " + std::string (reason);
+}
+} // namespace
+
 bool isSafeFolderName (std::string_view name) noexcept
 {
     if (name.empty() || name == "." || name == "..")
@@ -11,6 +25,21 @@ bool isSafeFolderName (std::string_view name) noexcept
 
 std::string unsafeFolderNameMessage (std::string_view name)
 {
-    return "The folder name \"" + std::string (name) + "\" cannot be used: a folder name cannot contain \"/\" and cannot be \".\" or \"..\"";
+    return refused (name, "a folder name cannot contain \"/\" and cannot be \".\" or \"..\"");
+}
+
+std::string typedFolderNameProblem (std::string_view name)
+{
+    if (! isSafeFolderName (name))
+        return unsafeFolderNameMessage (name);
+    if (name.size() <= 2)
+        return refused (name, "a folder name needs at least 3 characters");
+    if (! isListedFolderName (name))
+        return refused (name, "a folder name cannot start with \"~\"");
+    if (name.find (kKeySeparator) != std::string_view::npos)
+        return refused (name, "a folder name cannot contain \"||\"");
+    if (std::any_of (name.begin(), name.end(), isControlCharacter))
+        return refused (name, "a folder name cannot contain line breaks, tabs or other control characters");
+    return {};
 }
 } // namespace kelvor::library

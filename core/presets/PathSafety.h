@@ -6,6 +6,11 @@
 // without '/' or NUL. Preset names need no check of their own: they always go
 // through sanitizePresetName, which turns '/' and '\' into spaces, and always
 // get an extension appended.
+//
+// A name the user types for a new folder must also be one the library can
+// show and keep: the scan skips names of 2 characters or fewer and names
+// starting with "~", the star list cannot tell "||" inside a name from its
+// separator, and its lines end at line breaks.
 
 #include <string>
 #include <string_view>
@@ -16,4 +21,7 @@ bool isSafeFolderName (std::string_view name) noexcept;
 
 /// What the user sees when a typed folder name is refused.
 std::string unsafeFolderNameMessage (std::string_view name);
+
+/// Why a typed name cannot become a library folder, or empty text when it can.
+std::string typedFolderNameProblem (std::string_view name);
 } // namespace kelvor::library

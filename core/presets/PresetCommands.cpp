@@ -22,6 +22,14 @@ constexpr std::string_view kCopySuffix = "_copy";
 constexpr std::string_view kPasteSuffix = "_2";
 
 std::string stem (const std::string& path) { return fs::path (path).stem().string(); }
+
+/// Both paths name one existing file (the same file under two spellings on a
+/// file system that ignores letter case, for instance).
+bool sameFile (const std::string& a, const std::string& b)
+{
+    std::error_code ec;
+    return fs::equivalent (a, b, ec);
+}
 } // namespace
 
 PresetCommands::PresetCommands (BankStore& s, FolderOpener o) : store (s), opener (std::move (o)) {}
@@ -116,7 +124,7 @@ void PresetCommands::savePreset()
         return;
     const std::string folder = store.currentFolderName();
     const std::string preset = store.currentPresetName();
-    PresetFiles::backup (store.bankFolder(), folder, preset);
+    store.backupPreset (folder, preset);
     ProgramRecord source = program().program();
     if (writePreset (folder, preset, source, false, true))
     {
@@ -134,7 +142,7 @@ void PresetCommands::saveAsInto (const std::string& folder)
     const auto target = overflowCheck (folder, 1);
     if (! target)
         return;
-    PresetFiles::backup (store.bankFolder(), store.currentFolderName(), store.currentPresetName());
+    store.backupPreset (store.currentFolderName(), store.currentPresetName());
     ProgramRecord source = program().program();
     writeAndReload (*target, *name, source, true);
 }
@@ -186,37 +194,51 @@ void PresetCommands::renamePreset()
     const auto name = askPresetName ("Rename Preset", old, true);
     if (! name || *name == old)
         return;
+    const bool starred = store.isStarred (folder, old);
+    const std::string oldFile = store.presetPath (folder, old);
 
-    if (library::sameNameIgnoringCase (*name, old))
+    // A change of letter case only, when no other file has the new name
+    // ("Bass" and "bass" can be two presets): no question needed.
+    const std::string newFile = store.presetPath (folder, *name);
+    const bool otherFile = sys::files::isRegularFile (newFile) && ! sameFile (newFile, oldFile);
+    if (library::sameNameIgnoringCase (*name, old) && ! otherFile)
     {
         // The new file is written before the old one is put aside, so a
         // failed write never leaves the folder without the preset.
         ProgramRecord source = program().program();
         if (! writePreset (folder, *name, source, false, true))
             return;
-        PresetFiles::softDeletePreset (store.bankFolder(), folder, old);
+        if (! sameFile (newFile, oldFile))
+            store.softDeletePreset (folder, old);
         store.rescan (folder, false);
-        ProgramRecord loaded;
-        if (readPreset (folder, *name, loaded, false))
-        {
-            program().setProgramRecord (loaded);
-            program().selectProgram();
-        }
+        reloadRenamed ({ folder, false }, *name, starred);
         return;
     }
 
     const auto target = overflowCheck (folder, 1);
     if (! target)
         return;
-    ProgramRecord source = program().program();
-    if (! writePreset (target->folder, *name, source, true, true))
+    // Another preset of the new name is replaced only on Yes, after a backup.
+    if (! store.presetFiles().confirmOverwrite (target->folder, *name, store.presetPath (target->folder, *name)))
         return;
-    PresetFiles::softDeletePreset (store.bankFolder(), folder, old);
+    store.backupPreset (target->folder, *name);
+    ProgramRecord source = program().program();
+    if (! writePreset (target->folder, *name, source, false, true))
+        return;
+    if (! sameFile (store.presetPath (target->folder, *name), oldFile))
+        store.softDeletePreset (folder, old);
     store.rescan (folder, target->scanAll);
     if (target->folder != folder)
         store.rescan (target->folder, false);
+    reloadRenamed (*target, *name, starred);
+}
+
+void PresetCommands::reloadRenamed (const Target& target, const std::string& name, bool starred)
+{
+    if (starred)
+        store.starPresets ({ { target.folder, name } });
     ProgramRecord loaded;
-    if (readPreset (target->folder, *name, loaded, false))
+    if (readPreset (target.folder, name, loaded, false))
     {
         program().setProgramRecord (loaded);
         program().selectProgram();
@@ -241,7 +263,7 @@ void PresetCommands::deletePreset()
     const std::string preset = store.currentPresetName();
     if (dialogs().messageBox ("Do you want to delete " + preset + "?", sys::Buttons::yesNo) != sys::Answer::yes)
         return;
-    PresetFiles::softDeletePreset (store.bankFolder(), folder, preset);
+    store.softDeletePreset (folder, preset);
     deleteCurrentSoftDeleted (folder);
 }
 
@@ -262,7 +284,7 @@ void PresetCommands::deletePresets()
     const std::vector<KeyParts> selected = store.selectionDisplay();
     for (const KeyParts& p : selected)
         if (library::sameNameIgnoringCase (p.folder, folder))
-            PresetFiles::softDeletePreset (store.bankFolder(), folder, p.preset);
+            store.softDeletePreset (p.folder, p.preset);
     deleteCurrentSoftDeleted (folder);
 }
 
@@ -273,6 +295,8 @@ void PresetCommands::defaultPreset()
     program().setProgramNames (folder, preset);
     if (! library::isValidName (folder))
         return;
+    // The "Default" it replaces keeps a backup, as every overwritten preset does.
+    store.backupPreset (folder, preset);
     ProgramRecord source = program().program();
     writeAndReload ({ folder, false }, preset, source, false);
 }
@@ -353,6 +377,7 @@ void PresetCommands::pastePresets()
     const std::string& destination = target->folder;
 
     std::optional<std::string> firstWritten;
+    std::vector<KeyParts> movedStars; // a cut preset keeps its star where it goes
     bool stopped = false;
     for (const KeyParts& pair : clip.pairs)
     {
@@ -374,7 +399,11 @@ void PresetCommands::pastePresets()
             break;
         }
         if (clip.cut)
-            PresetFiles::softDeletePreset (store.bankFolder(), pair.folder, pair.preset);
+        {
+            if (store.isStarred (pair.folder, pair.preset))
+                movedStars.push_back ({ destination, stem (store.presetPath (destination, name)) });
+            store.softDeletePreset (pair.folder, pair.preset);
+        }
         if (! firstWritten)
             firstWritten = name;
     }
@@ -382,6 +411,7 @@ void PresetCommands::pastePresets()
     // What was written shows in the library even when the paste stopped.
     store.rescan (clip.pairs.front().folder, false);
     store.rescan (destination, target->scanAll);
+    store.starPresets (movedStars);
     if (stopped || ! firstWritten || sys::files::isRegularFile (store.currentPresetPath()))
         return;
     ProgramRecord loaded;
@@ -398,9 +428,11 @@ void PresetCommands::pastePresets()
 
 bool PresetCommands::createFolder (const std::string& name)
 {
-    if (! library::isSafeFolderName (name))
+    // Refused: names that could leave the bank folder, and names the scan
+    // would never list or the star list could not keep.
+    if (const std::string problem = library::typedFolderNameProblem (name); ! problem.empty())
     {
-        dialogs().messageBox (library::unsafeFolderNameMessage (name), sys::Buttons::ok);
+        dialogs().messageBox (problem, sys::Buttons::ok);
         return false;
     }
     if (store.folderIndex (name) >= 0)
@@ -446,8 +478,13 @@ void PresetCommands::renameFolder()
     const std::string name = dialogs().textInput ("Rename Folder", "New Folder Name", old);
     if (name.empty() || ! createFolder (name) || ! copyAllPresets (old, name))
         return;
+    // The presets keep their stars in the new folder, under the names of the files written there.
+    std::vector<KeyParts> movedStars;
+    for (const std::string& preset : store.starredPresets (store.folderIndex (old)))
+        movedStars.push_back ({ name, stem (store.presetPath (name, preset)) });
     PresetFiles::softDeleteFolder (store.bankFolder(), old);
     store.rescan (name, true);
+    store.starPresets (movedStars);
     ProgramRecord loaded;
     if (readPreset (name, store.currentPresetName(), loaded, false))
     {

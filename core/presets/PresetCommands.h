@@ -60,6 +60,8 @@ private:
     std::optional<Target> overflowCheck (const std::string& folder, int adding);
     bool writeAndReload (const Target& target, const std::string& preset, ProgramRecord& source, bool askBeforeOverwrite);
     void saveAsInto (const std::string& folder);
+    /// After a rename: the star goes along, then the renamed preset is read back and selected.
+    void reloadRenamed (const Target& target, const std::string& name, bool starred);
     void deleteCurrentSoftDeleted (const std::string& folder);
     void selectIntroduction();
     bool readPreset (std::string_view folder, std::string_view preset, ProgramRecord& into, bool reportProblems);

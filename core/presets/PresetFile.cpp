@@ -143,13 +143,8 @@ bool PresetFiles::write (std::string_view folder, std::string_view preset, const
 {
     if (path.empty() || ! library::isValidName (folder) || ! library::isValidName (preset))
         return false;
-    std::error_code ec;
-    if (askBeforeOverwrite && fs::exists (path, ec))
-    {
-        const std::string question = std::string (folder) + " : " + std::string (preset) + " already exists, do you want to overwrite it ?";
-        if (dialogs.messageBox (question, sys::Buttons::yesNo) != sys::Answer::yes)
-            return false;
-    }
+    if (askBeforeOverwrite && ! confirmOverwrite (folder, preset, path))
+        return false;
     ProgramRecord named = source;
     storeRecordNames (named, folder, preset);
     if (! sys::files::writeAtomically (path, encodePresetFile (named, preset)))
@@ -160,6 +155,15 @@ bool PresetFiles::write (std::string_view folder, std::string_view preset, const
     }
     source = named;
     return true;
+}
+
+bool PresetFiles::confirmOverwrite (std::string_view folder, std::string_view preset, const std::string& path)
+{
+    std::error_code ec;
+    if (! fs::exists (path, ec))
+        return true;
+    const std::string question = std::string (folder) + " : " + std::string (preset) + " already exists, do you want to overwrite it ?";
+    return dialogs.messageBox (question, sys::Buttons::yesNo) == sys::Answer::yes;
 }
 
 bool PresetFiles::read (const std::string& path, std::string_view folder, std::string_view preset, ProgramRecord& destination,
@@ -186,22 +190,20 @@ bool PresetFiles::read (const std::string& path, std::string_view folder, std::s
     return true;
 }
 
-void PresetFiles::backup (std::string_view bankFolder, std::string_view folder, std::string_view preset)
+void PresetFiles::backup (const std::string& file, const std::string& backupFile)
 {
-    const std::string from = presetFilePath (bankFolder, folder, preset, library::kPresetExtension);
-    if (from.empty())
+    if (file.empty() || backupFile.empty())
         return;
-    if (const auto bytes = sys::files::readWhole (from, kMaxBackupSize))
-        sys::files::writeAtomically (presetFilePath (bankFolder, folder, preset, library::kBackupExtension), *bytes);
+    if (const auto bytes = sys::files::readWhole (file, kMaxBackupSize))
+        sys::files::writeAtomically (backupFile, *bytes);
 }
 
-void PresetFiles::softDeletePreset (std::string_view bankFolder, std::string_view folder, std::string_view preset)
+void PresetFiles::softDeletePreset (const std::string& file, const std::string& deletedFile)
 {
-    const std::string from = presetFilePath (bankFolder, folder, preset, library::kPresetExtension);
-    if (from.empty() || ! sys::files::isRegularFile (from))
+    if (file.empty() || deletedFile.empty() || ! sys::files::isRegularFile (file))
         return;
     std::error_code ec;
-    fs::rename (from, presetFilePath (bankFolder, folder, preset, library::kDeletedExtension), ec);
+    fs::rename (file, deletedFile, ec);
 }
 
 bool PresetFiles::softDeleteFolder (std::string_view bankFolder, std::string_view folder)

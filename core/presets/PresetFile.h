@@ -74,6 +74,11 @@ public:
     bool write (std::string_view folder, std::string_view preset, const std::string& path, ProgramRecord& source,
                 bool askBeforeOverwrite, bool reportProblems);
 
+    /// When a file exists at `path`: asks whether to overwrite it (the
+    /// question `write` asks) and answers whether the user said Yes. True
+    /// when there is no file.
+    bool confirmOverwrite (std::string_view folder, std::string_view preset, const std::string& path);
+
     /// Reads the file at `path` into `destination`, taking the names from the
     /// arguments (kDontWriteFileName keeps the file's own). A missing,
     /// unreadable or short file fails (reported when `reportProblems`) and
@@ -81,10 +86,12 @@ public:
     bool read (const std::string& path, std::string_view folder, std::string_view preset, ProgramRecord& destination,
                bool reportProblems);
 
-    /// Copies the preset's file to its .bk1 backup (nothing when there is no file).
-    static void backup (std::string_view bankFolder, std::string_view folder, std::string_view preset);
-    /// Renames the preset's file to .~fx, replacing an earlier deleted copy.
-    static void softDeletePreset (std::string_view bankFolder, std::string_view folder, std::string_view preset);
+    /// Copies the preset file `file` to its backup `backupFile` (nothing when
+    /// there is no file).
+    static void backup (const std::string& file, const std::string& backupFile);
+    /// Renames the preset file `file` to its deleted name `deletedFile`,
+    /// replacing an earlier deleted copy (nothing when there is no file).
+    static void softDeletePreset (const std::string& file, const std::string& deletedFile);
     /// Renames the folder to "~" + name; when that name is taken by an earlier
     /// deleted folder, to "~" + name + " (2)", " (3)" and so on. False when
     /// the folder could not be renamed.

@@ -6,13 +6,20 @@
 
 namespace kelvor
 {
+namespace
+{
+uint32_t generationOf (uint64_t request) noexcept { return (uint32_t) (request >> 32); }
+int valueOf (uint64_t request) noexcept { return (int) (uint32_t) request; }
+} // namespace
+
 PresetLibrary::Session::Session (PresetLibrary& library)
     : store (library.bankStore), commands (library.presetCommands), lock (library.mutex)
 {
 }
 
 PresetLibrary::PresetLibrary (std::string bankFolder, sys::Dialogs& dialogs, ProgramPort& program, FolderOpener opener)
-    : bankStore (std::move (bankFolder), dialogs, program), presetCommands (bankStore, std::move (opener))
+    : userDialogs (dialogs), bankStore (std::move (bankFolder), libraryDialogs, program),
+      presetCommands (bankStore, std::move (opener))
 {
     sem_init (&wakeUp, 0, 0);
     worker = std::thread ([this] { run(); });
@@ -30,6 +37,8 @@ bool PresetLibrary::startUp()
 {
     std::lock_guard lock (mutex);
     bankStore.scanAll();
+    // The stars of earlier sessions; the first star toggle rewrites the list from these.
+    bankStore.readStars();
     const int intro = bankStore.folderIndex (library::kIntroductionFolder);
     if (intro < 0)
     {
@@ -40,9 +49,19 @@ bool PresetLibrary::startUp()
     return true;
 }
 
+void PresetLibrary::forgetStaleStoreRequests()
+{
+    const uint32_t now = generation.load (std::memory_order_acquire);
+    if (storeRequestGeneration == now)
+        return;
+    bankStore.takePendingLoads();
+    storeRequestGeneration = now;
+}
+
 bool PresetLibrary::requestLoadByIndex (int folder, int slot)
 {
     std::lock_guard lock (mutex);
+    forgetStaleStoreRequests();
     if (! bankStore.requestLoadByIndex (folder, slot))
         return false;
     pendingLoads.store (true, std::memory_order_release);
@@ -53,11 +72,18 @@ bool PresetLibrary::requestLoadByIndex (int folder, int slot)
 bool PresetLibrary::requestLoadByName (const std::string& folder, const std::string& preset)
 {
     std::lock_guard lock (mutex);
+    forgetStaleStoreRequests();
     if (! bankStore.requestLoadByName (folder, preset))
         return false;
     pendingLoads.store (true, std::memory_order_release);
     wake();
     return true;
+}
+
+void PresetLibrary::showPendingMessages()
+{
+    for (const std::string& text : messages.takeAll())
+        userDialogs.messageBox (text, sys::Buttons::ok);
 }
 
 // ---------------------------------------------------------------- audio thread
@@ -67,15 +93,20 @@ void PresetLibrary::wake() noexcept
     sem_post (&wakeUp); // async-signal-safe: no lock, no allocation
 }
 
+uint64_t PresetLibrary::makeRequest (int value) const noexcept
+{
+    return ((uint64_t) generation.load (std::memory_order_acquire) << 32) | (uint32_t) value;
+}
+
 void PresetLibrary::requestProgramChange (int program) noexcept
 {
-    pendingProgram.store (program, std::memory_order_release); // a later one replaces it
+    pendingProgram.store (makeRequest (program), std::memory_order_release); // a later one replaces it
     wake();
 }
 
 void PresetLibrary::requestBankChange (int folder) noexcept
 {
-    pendingBank.store (folder, std::memory_order_release);
+    pendingBank.store (makeRequest (folder), std::memory_order_release);
     wake();
 }
 
@@ -90,6 +121,12 @@ const ProgramRecord* PresetLibrary::takeStaged() noexcept
     int expected = kReady;
     if (! staging.compare_exchange_strong (expected, kApplying, std::memory_order_acquire, std::memory_order_relaxed))
         return nullptr;
+    // Read before a host call replaced the program: that call wins.
+    if (stagedGeneration != generation.load (std::memory_order_acquire))
+    {
+        staging.store (kEmpty, std::memory_order_release);
+        return nullptr;
+    }
     return &staged;
 }
 
@@ -100,23 +137,42 @@ void PresetLibrary::stagedApplied() noexcept
     wake();
 }
 
-void PresetLibrary::discardStaged() noexcept
+// ---------------------------------------------------------------- host threads
+
+void PresetLibrary::discardRequestedLoads() noexcept
 {
+    generation.fetch_add (1, std::memory_order_acq_rel);
     int expected = kReady;
     staging.compare_exchange_strong (expected, kEmpty, std::memory_order_acq_rel, std::memory_order_relaxed);
+    // A record the audio thread took before this call is being copied right
+    // now (microseconds): let it finish, so the caller's program comes last.
+    while (staging.load (std::memory_order_acquire) == kApplying)
+        std::this_thread::yield();
+}
+
+void PresetLibrary::recordRecentWithoutWaiting()
+{
+    std::unique_lock lock (mutex, std::try_to_lock);
+    if (! lock.owns_lock())
+    {
+        programSelected();
+        return;
+    }
+    bankStore.addCurrentToRecent();
 }
 
 // ---------------------------------------------------------------- worker
 
 bool PresetLibrary::hasWork() const noexcept
 {
-    return pendingProgram.load (std::memory_order_acquire) >= 0 || pendingBank.load (std::memory_order_acquire) >= 0
+    return pendingProgram.load (std::memory_order_acquire) != kNoRequest || pendingBank.load (std::memory_order_acquire) != kNoRequest
            || pendingRecent.load (std::memory_order_acquire) || pendingApplied.load (std::memory_order_acquire)
            || pendingLoads.load (std::memory_order_acquire);
 }
 
 void PresetLibrary::run()
 {
+    libraryDialogs.setWorker (std::this_thread::get_id());
     while (true)
     {
         while (sem_wait (&wakeUp) != 0 && errno == EINTR)
@@ -138,32 +194,37 @@ void PresetLibrary::doWork()
         bankStore.addCurrentToRecent();
     if (pendingApplied.exchange (false, std::memory_order_acq_rel))
         bankStore.selectCurrentOnly();
+    forgetStaleStoreRequests();
+    const uint32_t now = storeRequestGeneration;
 
     // Program change: a load by name of that slot of the current folder.
-    const int program = pendingProgram.exchange (-1, std::memory_order_acq_rel);
-    if (program >= 0)
+    const uint64_t program = pendingProgram.exchange (kNoRequest, std::memory_order_acq_rel);
+    if (program != kNoRequest && generationOf (program) == now)
     {
         const int folder = bankStore.currentFolderIndex();
-        if (program < bankStore.presetCount (folder))
-            bankStore.requestLoadByName (bankStore.folderName (folder), bankStore.presetName (folder, program));
+        if (valueOf (program) < bankStore.presetCount (folder))
+            bankStore.requestLoadByName (bankStore.folderName (folder), bankStore.presetName (folder, valueOf (program)));
     }
 
     // Bank change: select that folder unless it is missing or current.
-    const int bank = pendingBank.exchange (-1, std::memory_order_acq_rel);
-    if (bank >= 0)
-        if (const auto folder = bankStore.folderToSelect (bank))
+    const uint64_t bank = pendingBank.exchange (kNoRequest, std::memory_order_acq_rel);
+    if (bank != kNoRequest && generationOf (bank) == now)
+        if (const auto folder = bankStore.folderToSelect (valueOf (bank)))
             if (const auto first = bankStore.prepareFolderSelection (*folder))
-                readAndStage (*first);
+                readAndStage (*first, now);
 
     pendingLoads.store (false, std::memory_order_release);
     for (const library::KeyParts& key : bankStore.takePendingLoads())
-        readAndStage (key);
+        readAndStage (key, now);
 }
 
-void PresetLibrary::readAndStage (const library::KeyParts& key)
+void PresetLibrary::readAndStage (const library::KeyParts& key, uint32_t requestGeneration)
 {
     ProgramRecord record;
     if (! bankStore.presetFiles().read (bankStore.presetPath (key.folder, key.preset), key.folder, key.preset, record, true))
+        return;
+    // A host call replaced the program while the file was read: it wins.
+    if (requestGeneration != generation.load (std::memory_order_acquire))
         return;
     // Take the staging record unless the audio thread is copying it right
     // now (that takes microseconds); a ready record not yet applied is
@@ -180,6 +241,7 @@ void PresetLibrary::readAndStage (const library::KeyParts& key)
             break;
     }
     staged = record;
+    stagedGeneration = requestGeneration;
     staging.store (kReady, std::memory_order_release);
 }
 

@@ -13,20 +13,37 @@
 //   ready. At the start of its next block the audio thread takes the ready
 //   record (an atomic hand-over), copies it into the program and selects it,
 //   so the load still takes effect between two blocks.
+// - The worker never shows a dialog: its messages go to LibraryMessages, for
+//   the user-interface thread to show (standard error with no editor open).
+// - Host calls (setProgram, setChunk, closing) never wait for a person: they
+//   drop requested loads through atomics, take the lock only when it is free
+//   at once (the recent list), and the worker that closing stops never shows
+//   a dialog. The only dialogs shown under the lock are the questions of the
+//   user-interface thread's own commands, where that thread is the one
+//   waiting for the answer.
+//
+// The latest choice wins: every load request carries the generation it was
+// made in. A host's setChunk or setProgram, and every program the library's
+// commands put in place, start a new generation (discardRequestedLoads); a
+// load of an older generation is dropped wherever it is (still requested,
+// being read, or staged).
 
 #include "core/model/ProgramRecord.h"
 #include "core/presets/BankStore.h"
 #include "core/presets/FolderOpener.h"
+#include "core/presets/LibraryMessages.h"
 #include "sys/Process.h"
 #include "core/presets/PresetCommands.h"
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <semaphore.h>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace kelvor
 {
@@ -54,9 +71,9 @@ public:
     };
     Session session() { return Session (*this); }
 
-    /// Start-up: scans the library and loads the first preset of
-    /// "000 Introduction"; when that folder is missing, tells the user to
-    /// re-install and leaves the program as it is. False in that case.
+    /// Start-up: scans the library, reads the star list and loads the first
+    /// preset of "000 Introduction"; when that folder is missing, tells the
+    /// user to re-install and leaves the program as it is. False in that case.
     bool startUp();
 
     // ---- deferred loads from the user-interface thread ----
@@ -71,13 +88,33 @@ public:
     void requestBankChange (int folder) noexcept;
     /// A program was selected on the audio thread: add it to the recent list.
     void programSelected() noexcept;
-    /// The staged record when one is ready; the caller applies it and then
-    /// calls stagedApplied(). Null otherwise. Wait-free.
+    /// The staged record when one is ready and still current; the caller
+    /// applies it and then calls stagedApplied(). Null otherwise. Wait-free.
     const ProgramRecord* takeStaged() noexcept;
     void stagedApplied() noexcept;
-    /// The program was just replaced on another thread (a command, a chunk):
-    /// a staged record that was not applied yet is older and is dropped.
-    void discardStaged() noexcept;
+
+    // ---- host threads: never wait for a person ----
+    /// The program was just replaced (a host's setChunk or setProgram, a
+    /// command's load): every load requested before is dropped, whether it
+    /// still waits, is being read or is staged. Any thread but the audio
+    /// thread inside its block; waits at most for the audio thread to finish
+    /// copying a staged record it already took.
+    void discardRequestedLoads() noexcept;
+    /// A program was selected on a thread that must not wait: the recent list
+    /// gets it now when the library is free (or held by this thread), from
+    /// the worker otherwise.
+    void recordRecentWithoutWaiting();
+
+    // ---- messages of the worker, for the user-interface thread ----
+    /// The engine says whether an editor window is open. Without one (the
+    /// default) messages go to standard error; closing sends those not yet
+    /// taken there.
+    void setEditorOpen (bool open) { messages.setEditorOpen (open); }
+    /// The editor's idle: the messages waiting to be shown, oldest first.
+    std::vector<std::string> takePendingMessages() { return messages.takeAll(); }
+    /// The editor's idle, outside any Session: shows the waiting messages in
+    /// OK boxes of the user's dialogs.
+    void showPendingMessages();
 
     /// Tests and tools: waits until the worker has nothing left to do (a
     /// staged record may still wait for the audio thread). False on timeout.
@@ -94,26 +131,42 @@ private:
         kApplying
     };
 
+    /// A request of the audio thread: its value and the generation it was
+    /// made in, in one atomic word.
+    static constexpr uint64_t kNoRequest = ~uint64_t { 0 };
+    uint64_t makeRequest (int value) const noexcept;
+
     void wake() noexcept;
     void run();
     bool hasWork() const noexcept;
     void doWork();
-    void readAndStage (const library::KeyParts& key);
+    /// Under the lock: drops the store's requests made before the latest host choice.
+    void forgetStaleStoreRequests();
+    void readAndStage (const library::KeyParts& key, uint32_t requestGeneration);
+
+    sys::Dialogs& userDialogs;
+    LibraryMessages messages;
+    LibraryDialogs libraryDialogs { userDialogs, messages };
 
     std::recursive_mutex mutex;
     BankStore bankStore;
     PresetCommands presetCommands;
 
     // Requests (written by any thread, taken by the worker).
-    std::atomic<int> pendingProgram { -1 };
-    std::atomic<int> pendingBank { -1 };
+    std::atomic<uint32_t> generation { 0 };
+    std::atomic<uint64_t> pendingProgram { kNoRequest };
+    std::atomic<uint64_t> pendingBank { kNoRequest };
     std::atomic<bool> pendingRecent { false };
     std::atomic<bool> pendingApplied { false };
     std::atomic<bool> pendingLoads { false };
     std::atomic<bool> busy { false };
+    static_assert (std::atomic<uint64_t>::is_always_lock_free);
+    /// The generation of the store's pending requests (under the lock).
+    uint32_t storeRequestGeneration = 0;
 
     // The staging record and its hand-over between worker and audio thread.
     ProgramRecord staged {};
+    uint32_t stagedGeneration = 0;
     std::atomic<int> staging { kEmpty };
     static_assert (std::atomic<int>::is_always_lock_free);
 

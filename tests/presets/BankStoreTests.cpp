@@ -7,7 +7,9 @@
 #include "core/model/ParameterTable.h"
 #include "core/model/TextCodec.h"
 #include "core/presets/BankStore.h"
+#include "core/presets/PresetLibrary.h"
 #include "sys/Dialogs.h"
+#include "sys/Files.h"
 
 #include <gtest/gtest.h>
 
@@ -321,6 +323,79 @@ TEST_F (BankStoreTest, FoldersAreListedWhenFirstNeededAndKeepTheirStarsUntilThen
     bank.addPreset ("Fff", "Keeper Two");
     store.search ("keep");
     EXPECT_EQ (store.searchResultCount(), 2);
+}
+
+TEST_F (BankStoreTest, StarsOfNamesHoldingTheSeparatorOrLineBreaksSurviveRescans)
+{
+    const std::pair<std::string, std::string> names[] = {
+        { "A||B", "P" }, { "Line\nBreak", "P" }, { "Two\nLine\nBreaks", "Q" }, { "Mine", "X||Y" }, { "Mine", "Cr\rLf" }, { "A||B||C", "D||E" },
+    };
+    for (const auto& [folder, preset] : names)
+        bank.addPreset (folder, preset);
+    bank.addPreset ("A", "Q"); // "A||B||P" first reads as folder "A", which has no preset "B||P"
+    store.scanAll();
+    for (const auto& [folder, preset] : names)
+    {
+        const int f = store.folderIndex (folder);
+        store.toggleStar (f, store.presetIndex (f, preset));
+    }
+    for (const bool all : { false, true })
+    {
+        store.rescan ("Mine", all);
+        for (const auto& [folder, preset] : names)
+        {
+            const int f = store.folderIndex (folder);
+            EXPECT_TRUE (store.isStarred (f, store.presetIndex (f, preset))) << folder << " " << preset;
+        }
+        EXPECT_FALSE (store.isStarred (store.folderIndex ("A"), 0));
+    }
+}
+
+TEST_F (BankStoreTest, StarsOfEarlierSessionsAreReadAtStartUp)
+{
+    bank.addPreset ("000 Introduction", "01 First");
+    bank.addPreset ("Fff", "Keep");
+    bank.addPreset ("Fff", "Toggle");
+    bank.addPreset ("Ggg", "Other");
+    std::ofstream (bank / "Star.txt", std::ios::binary) << "Fff||Keep\r\nGgg||Other\r\n";
+
+    PresetLibrary library (bank.path(), dialogs, program);
+    ASSERT_TRUE (library.startUp());
+    auto session = library.session();
+    const int f = session.store.folderIndex ("Fff");
+    EXPECT_TRUE (session.store.isStarred (f, session.store.presetIndex (f, "Keep")));
+    session.store.toggleStar (f, session.store.presetIndex (f, "Toggle"));
+    EXPECT_EQ (testsupport::readFile (bank / "Star.txt"), "Fff||Keep\r\nFff||Toggle\r\nGgg||Other\r\n");
+}
+
+TEST_F (BankStoreTest, ScanningRemovesOnlyOldLeftoversOfOurOwnWrites)
+{
+    bank.addPreset ("Fff", "P");
+    auto temporary = [] (const std::string& target, const std::string& random) { return sys::files::temporaryPrefix (target) + random; };
+    const struct
+    {
+        std::string file;
+        bool old, removed;
+    } files[] = {
+        { "Fff/" + temporary ("P.fxp", "a1B2c3"), true, true },   // a killed preset write
+        { "Fff/" + temporary ("P.bk1", "Zz9900"), true, true },   // a killed backup
+        { temporary ("Star.txt", "q1w2e3"), true, true },         // a killed star-list write
+        { "Fff/" + temporary ("P.fxp", "x1y2z3"), false, false }, // may be a write running now
+        { "Fff/.P.fxp.a1B2c3", true, false },                     // not our pattern
+        { "Fff/.notes.backup", true, false },
+        { "Fff/P.fxp.a1B2c3", true, false },
+    };
+    for (const auto& f : files)
+    {
+        std::ofstream (bank / f.file) << "partial";
+        if (f.old)
+            BankFolder::setAge (bank / f.file, 3600);
+    }
+    ASSERT_TRUE (store.scanAll());
+    // A folder's files are listed (and its leftovers removed) when first needed.
+    EXPECT_EQ (presetNames (store.folderIndex ("Fff")), std::vector<std::string> { "P" });
+    for (const auto& f : files)
+        EXPECT_EQ (bank.exists (f.file), ! f.removed) << f.file;
 }
 
 TEST_F (BankStoreTest, OverflowRuleAndProtectedFolders)

@@ -18,8 +18,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -73,16 +75,18 @@ public:
     sys::ScriptedDialogs* dialogs = nullptr;
     std::unique_ptr<APlugin> fx;
 
-    /// `layout` fills the bank folder before the engine starts.
-    void start (const std::function<void (BankFolder&)>& layout = {}, const std::string& bankFolderDir = {})
+    /// `layout` fills the bank folder before the engine starts. With
+    /// `ownDialogs` the engine uses those, otherwise scripted ones (`dialogs`).
+    void start (const std::function<void (BankFolder&)>& layout = {}, const std::string& bankFolderDir = {},
+                std::unique_ptr<sys::Dialogs> ownDialogs = {})
     {
         if (layout)
             layout (bank);
         SettingsStore (config.path()).writeText (settings::kBankFolderDir, bankFolderDir.empty() ? bank.path() : bankFolderDir);
         auto d = std::make_unique<sys::ScriptedDialogs>();
-        dialogs = d.get();
+        dialogs = ownDialogs ? nullptr : d.get();
         APlugin::Options options;
-        options.dialogs = std::move (d);
+        options.dialogs = ownDialogs ? std::move (ownDialogs) : std::move (d);
         options.configDir = config.path();
         fx = std::make_unique<APlugin> (&ownHost, std::move (options));
         fx->setSampleRate (44100.0f);
@@ -293,6 +297,246 @@ TEST (DeferredLoads, NoAllocationLockOrFileAccessInsideProcessReplacing)
     EXPECT_EQ (counts.allocations, 0);
     EXPECT_EQ (counts.locks, 0);
     EXPECT_EQ (counts.fileCalls, 0);
+}
+
+/// What a host restores: "Restored State" of "Host Folder", volume 0.77.
+ProgramRecord restoredState()
+{
+    ProgramRecord r = makeDefaultProgram();
+    r.values[1] = 0.77f;
+    storeRecordNames (r, "Host Folder", "Restored State");
+    r.setName ("Restored State");
+    return r;
+}
+
+TEST (HostChoices, WinOverEveryPresetLoadRequestedBeforeThem)
+{
+    const struct
+    {
+        std::string name;
+        std::function<void (LibraryEngine&)> request;
+    } requests[] = {
+        { "editor", [] (LibraryEngine& e) { EXPECT_TRUE (e.fx->presetLibrary().requestLoadByName ("010 Five", "P3")); } },
+        { "program change",
+          [] (LibraryEngine& e) {
+              OneEvent change (0xC0, 1, 0);
+              e.fx->processEvents (change.events());
+              e.process();
+          } },
+        { "bank select",
+          [] (LibraryEngine& e) {
+              OneEvent bank (0xB0, 32, 2); // "010 Five"
+              e.fx->processEvents (bank.events());
+              e.process();
+              while (e.fx->bankChangePending()) // the request leaves with the block of the 16384-sample mark
+                  e.process();
+          } },
+    };
+    const struct
+    {
+        std::string name;
+        std::function<void (LibraryEngine&)> call;
+        std::string current;
+        float volume;
+    } hostCalls[] = {
+        { "setChunk",
+          [] (LibraryEngine& e) {
+              ProgramRecord chunk = restoredState();
+              e.fx->setChunk (&chunk, (vst2::VstInt32) sizeof chunk, false);
+          },
+          "Host Folder||Restored State", 0.77f },
+        { "setProgram", [] (LibraryEngine& e) { e.fx->setProgram (0); }, "000 Introduction||01 First", 0.61f },
+    };
+    for (const auto& request : requests)
+        for (const auto& host : hostCalls)
+            for (const bool staged : { false, true })
+            {
+                SCOPED_TRACE (request.name + " then " + host.name + (staged ? ", the load staged" : ", the load still requested"));
+                LibraryEngine e;
+                e.start (factoryLike);
+                if (staged)
+                {
+                    request.request (e);
+                    ASSERT_TRUE (e.idle());
+                    ASSERT_TRUE (e.fx->presetLibrary().hasStaged());
+                    host.call (e);
+                }
+                else
+                {
+                    auto session = e.fx->presetLibrary().session(); // the worker waits
+                    request.request (e);
+                    host.call (e);
+                }
+                ASSERT_TRUE (e.idle());
+                e.process();
+                ASSERT_TRUE (e.idle());
+                e.process();
+                EXPECT_EQ (e.current(), host.current);
+                EXPECT_FLOAT_EQ (e.fx->getParameter (1), host.volume);
+            }
+}
+
+/// Dialogs of a person who has not answered yet: every caller waits until
+/// the test releases it.
+class WaitingDialogs final : public sys::Dialogs
+{
+public:
+    sys::Answer messageBox (const std::string& text, sys::Buttons buttons) override
+    {
+        wait (text);
+        return buttons == sys::Buttons::ok ? sys::Answer::ok : sys::Answer::no;
+    }
+    std::string textInput (const std::string& caption, const std::string&, const std::string&) override { return wait (caption); }
+    std::string openFile (const std::string& title, const sys::FileFilter&, const std::string&, const std::string&) override
+    {
+        return wait (title);
+    }
+    std::string saveFile (const std::string& title, const sys::FileFilter&, const std::string&, const std::string&, const std::string&,
+                          bool) override
+    {
+        return wait (title);
+    }
+    std::string chooseFolder (const std::string& title, const std::string&) override { return wait (title); }
+
+    void release()
+    {
+        std::lock_guard lock (mutex);
+        released = true;
+        changed.notify_all();
+    }
+    std::vector<std::string> shown() const
+    {
+        std::lock_guard lock (mutex);
+        return log;
+    }
+    bool waitUntilShown()
+    {
+        std::unique_lock lock (mutex);
+        return changed.wait_for (lock, kPatience, [&] { return ! log.empty(); });
+    }
+
+private:
+    std::string wait (const std::string& what)
+    {
+        std::unique_lock lock (mutex);
+        log.push_back (what);
+        changed.notify_all();
+        changed.wait (lock, [&] { return released; });
+        return {};
+    }
+
+    mutable std::mutex mutex;
+    std::condition_variable changed;
+    bool released = false;
+    std::vector<std::string> log;
+};
+
+/// Runs `call` on a thread of its own, as a host would, and says whether it
+/// finished within the test's patience. A call that waits on a person is let
+/// go by `unblock` before its thread is joined.
+bool finishesOnItsOwn (const std::function<void()>& call, const std::function<void()>& unblock)
+{
+    std::atomic<bool> done { false };
+    std::thread host ([&] {
+        call();
+        done = true;
+    });
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (! done && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for (std::chrono::milliseconds (1));
+    const bool finished = done;
+    if (! finished)
+        unblock();
+    host.join();
+    return finished;
+}
+
+/// The library lists a folder's files when they are first needed; the tests
+/// below take a listed file away behind its back.
+void listFolder (PresetLibrary& library, const std::string& folder)
+{
+    auto session = library.session();
+    session.store.presetCount (session.store.folderIndex (folder));
+}
+
+void hostRestores (vst2::AEffect* effect)
+{
+    ProgramRecord chunk = restoredState();
+    effect->dispatcher (effect, vst2::effSetProgram, 0, 0, nullptr, 0.0f);
+    effect->dispatcher (effect, vst2::effSetChunk, 0, (vst2::VstIntPtr) sizeof chunk, &chunk, 0.0f);
+}
+
+TEST (HostCalls, NeverWaitForAProblemTheWorkerMeetsWhileTheUserIsAway)
+{
+    LibraryEngine e;
+    auto own = std::make_unique<WaitingDialogs>();
+    WaitingDialogs& dialogs = *own;
+    e.start (factoryLike, {}, std::move (own));
+    // Listed, but the file went away: the worker cannot read it.
+    listFolder (e.fx->presetLibrary(), "010 Five");
+    fs::remove (e.bank / "010 Five/P3.fxp");
+    ASSERT_TRUE (e.fx->presetLibrary().requestLoadByName ("010 Five", "P3"));
+    while (dialogs.shown().empty() && ! e.fx->presetLibrary().waitUntilIdle (std::chrono::milliseconds (10)))
+    {
+    }
+
+    vst2::AEffect* effect = e.fx->getAeffect();
+    EXPECT_TRUE (finishesOnItsOwn ([&] { hostRestores (effect); }, [&] { dialogs.release(); }));
+    EXPECT_TRUE (dialogs.shown().empty()); // the worker's problem never became a dialog
+    e.fx.release(); // effClose destroys the plug-in and its dialogs
+    EXPECT_TRUE (finishesOnItsOwn ([&] { effect->dispatcher (effect, vst2::effClose, 0, 0, nullptr, 0.0f); }, [&] { dialogs.release(); }));
+}
+
+TEST (HostCalls, NeverWaitForTheAnswerToACommandsDialog)
+{
+    LibraryEngine e;
+    auto own = std::make_unique<WaitingDialogs>();
+    WaitingDialogs& dialogs = *own;
+    e.start (factoryLike, {}, std::move (own));
+    std::thread userInterface ([&] {
+        auto session = e.fx->presetLibrary().session();
+        session.commands.renamePreset(); // waits in "Rename Preset" until released
+    });
+    ASSERT_TRUE (dialogs.waitUntilShown());
+
+    EXPECT_TRUE (finishesOnItsOwn ([&] { hostRestores (e.fx->getAeffect()); }, [&] { dialogs.release(); }));
+    dialogs.release();
+    userInterface.join();
+    EXPECT_EQ (e.current(), "Host Folder||Restored State");
+    ASSERT_TRUE (e.idle());
+    auto session = e.fx->presetLibrary().session(); // the recent list caught up
+    EXPECT_TRUE (session.store.recentKeys().contains ("Host Folder||Restored State"));
+}
+
+TEST (WorkerMessages, WaitForTheEditorOrGoToStandardError)
+{
+    LibraryEngine e;
+    e.start (factoryLike);
+    PresetLibrary& library = e.fx->presetLibrary();
+    listFolder (library, "010 Five");
+    auto failToLoad = [&] (const std::string& preset) {
+        fs::remove (e.bank / ("010 Five/" + preset + ".fxp"));
+        ASSERT_TRUE (library.requestLoadByName ("010 Five", preset));
+        ASSERT_TRUE (e.idle());
+    };
+
+    testing::internal::CaptureStderr();
+    failToLoad ("P1"); // no editor open
+    EXPECT_NE (testing::internal::GetCapturedStderr().find ("Problem loading file 010 Five:P1"), std::string::npos);
+
+    library.setEditorOpen (true);
+    failToLoad ("P2");
+    EXPECT_EQ (library.takePendingMessages(), std::vector<std::string> { "Problem loading file 010 Five:P2" });
+    EXPECT_TRUE (library.takePendingMessages().empty());
+    failToLoad ("P3");
+    library.showPendingMessages(); // the editor's idle
+    EXPECT_EQ (e.dialogs->messages(), std::vector<std::string> { "Problem loading file 010 Five:P3" });
+
+    failToLoad ("P4");
+    testing::internal::CaptureStderr();
+    library.setEditorOpen (false); // closed before its idle took the message
+    EXPECT_NE (testing::internal::GetCapturedStderr().find ("Problem loading file 010 Five:P4"), std::string::npos);
+    EXPECT_EQ (e.dialogs->messages().size(), 1u);
 }
 
 TEST (PathSafety, FolderNamesFromAHostChunkNeverLeaveTheBankFolder)

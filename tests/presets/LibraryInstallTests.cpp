@@ -3,6 +3,8 @@
 
 #include "LibraryFixture.h"
 #include "RunTool.h"
+#include "core/settings/SettingsNames.h"
+#include "core/settings/SettingsStore.h"
 #include "core/presets/LibraryKey.h"
 #include "render/SoundFile.h"
 
@@ -28,6 +30,11 @@ TEST (LibraryKeys, FindPresetsLikeTheLibraryDoes)
     EXPECT_EQ (findLibraryPreset (bank.path(), "000 Introduction||02 Snap Left").path, bank.path() + "000 Introduction/02 Snap Left.fxp");
     EXPECT_EQ (findLibraryPreset (bank.path(), "000 introduction/02 SNAP LEFT").path, bank.path() + "000 Introduction/02 Snap Left.fxp");
     EXPECT_EQ (findLibraryPreset (bank.path(), "Mine||Odd.Name").path, bank.path() + "Mine/Odd.Name.fxp");
+    // A listed name that is not a clean file name finds its own file, not the cleaned one.
+    bank.addPreset ("Mine", "P-1");
+    fs::copy_file (bank / "Mine/P-1.fxp", bank / "Mine/P:1.fxp");
+    EXPECT_EQ (findLibraryPreset (bank.path(), "Mine||P:1").path, bank.path() + "Mine/P:1.fxp");
+    EXPECT_EQ (findLibraryPreset (bank.path(), "Mine||P-1").path, bank.path() + "Mine/P-1.fxp");
 
     const struct
     {
@@ -90,5 +97,39 @@ TEST (InstalledLibrary, RendersWithAFactoryPresetAfterTheInstallStep)
     EXPECT_NE (missing.exitCode, 0);
     EXPECT_NE (missing.err.find ("has no preset \"99 Nothing\""), std::string::npos) << missing.err;
     EXPECT_FALSE (fs::exists (dir / "none.wav"));
+}
+TEST (InstalledLibrary, TheInstallStepKeepsABankFolderSettingThatNamesAnotherUsableLibrary)
+{
+    testsupport::TempDir dir;
+    presettest::BankFolder chosen; // a library the user chose
+    chosen.addPreset ("000 Introduction", "Mine");
+    fs::create_directories (dir / "Empty Bank Folder");
+    const std::string installed = (fs::path (std::getenv ("KELVOR_DATA_DIR")) / "KELVOR Bank Folder").string();
+
+    kelvor::SettingsStore settings;
+    auto setting = [&] { return settings.readText (kelvor::settings::kBankFolderDir, kelvor::settings::kBankFolderDirBufferSize); };
+    auto install = [&] (const std::string& current, bool replace) {
+        settings.writeText (kelvor::settings::kBankFolderDir, current);
+        std::vector<std::string> args { KELVOR_SETUP_PATH, "--install-library", KELVOR_FACTORY_LIBRARY };
+        if (replace)
+            args.push_back ("--replace-bank-folder");
+        return runTool (args, dir.path());
+    };
+
+    // Settings that name no usable library are pointed at the installed one.
+    for (const std::string& unusable : { std::string ("BAD_FOLDER"), std::string(), (dir / "Gone Bank Folder").string(),
+                                         (dir / "Empty Bank Folder").string(), (chosen / "000 Introduction").string() })
+    {
+        EXPECT_EQ (install (unusable, false).exitCode, 0) << unusable;
+        EXPECT_EQ (setting(), installed) << unusable;
+    }
+
+    const ToolRun kept = install (chosen.path(), false);
+    EXPECT_EQ (kept.exitCode, 0) << kept.err;
+    EXPECT_EQ (setting(), chosen.path());
+    EXPECT_NE (kept.out.find ("BankFolderDir stays " + chosen.path()), std::string::npos) << kept.out;
+
+    EXPECT_EQ (install (chosen.path(), true).exitCode, 0);
+    EXPECT_EQ (setting(), installed);
 }
 } // namespace

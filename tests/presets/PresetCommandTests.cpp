@@ -13,6 +13,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <thread>
 
 namespace
@@ -56,6 +57,11 @@ struct CommandTest : ::testing::Test
         dialogs.clearLog();
     }
     std::string current() const { return store.currentFolderName() + "||" + store.currentPresetName(); }
+    bool starred (const std::string& folder, const std::string& preset) const
+    {
+        const int f = store.folderIndex (folder);
+        return store.isStarred (f, store.presetIndex (f, preset));
+    }
     std::vector<std::string> presets (const std::string& folder) const
     {
         std::vector<std::string> names;
@@ -126,6 +132,129 @@ TEST_F (CommandTest, RenameByLetterCaseReplacesTheFileWithoutAQuestion)
     commands.renamePreset();
     EXPECT_EQ (current(), "Other||Bass");
     EXPECT_EQ (presets ("Other"), (std::vector<std::string> { "Bass", "Pad" }));
+}
+
+TEST_F (CommandTest, RenameByLetterCaseOntoAnotherPresetAsksAndKeepsABackup)
+{
+    bank.addPreset ("Other", "lead", 0.35f); // "Lead" and "lead" are two presets
+    store.scanAll();
+    load ("Other", "Lead");
+    dialogs.answerText ("lead");
+    commands.renamePreset(); // No: nothing changes
+    EXPECT_EQ (dialogs.messages(), std::vector<std::string> { "Other : lead already exists, do you want to overwrite it ?" });
+    EXPECT_EQ (storedVolume (bank / "Other/lead.fxp"), 0.35f);
+    EXPECT_EQ (storedVolume (bank / "Other/Lead.fxp"), 0.31f);
+    EXPECT_EQ (current(), "Other||Lead");
+
+    dialogs.answerText ("lead");
+    dialogs.answer (sys::Answer::yes);
+    commands.renamePreset();
+    EXPECT_EQ (storedVolume (bank / "Other/lead.bk1"), 0.35f); // the replaced preset's backup
+    EXPECT_EQ (storedVolume (bank / "Other/lead.fxp"), 0.31f);
+    EXPECT_EQ (storedVolume (bank / "Other/Lead.~fx"), 0.31f);
+    EXPECT_EQ (current(), "Other||lead");
+    EXPECT_EQ (presets ("Other"), (std::vector<std::string> { "lead", "Pad" }));
+}
+
+/// File names that sanitizePresetName changes, each beside the preset that
+/// carries the cleaned name: the listed one must only ever touch its own file.
+struct OddName
+{
+    std::string listed, cleaned;
+};
+const OddName kOddNames[] = {
+    { "P:1", "P-1" }, { "a|b", "a b" }, { " Lead", "Lead" }, { "Why?", "Why " }, { "Back\\slash", "Back slash" }, { "<Tag>", " Tag>" },
+};
+
+TEST_F (CommandTest, ListedPresetsLoadSaveStarAndRenameTheirOwnFiles)
+{
+    for (const OddName& n : kOddNames)
+    {
+        SCOPED_TRACE (n.listed);
+        const std::string folder = "Odd " + n.cleaned;
+        const fs::path listed = bank.addPreset (folder, n.listed, 0.2f);
+        const fs::path cleaned = bank.addPreset (folder, n.cleaned, 0.9f);
+        store.scanAll();
+
+        load (folder, n.listed);
+        EXPECT_EQ (program.record.values[1], 0.2f);
+
+        program.edit1 (1, 0.4f);
+        commands.savePreset();
+        EXPECT_EQ (storedVolume (listed), 0.4f);
+        EXPECT_EQ (storedVolume (fs::path (listed).replace_extension (".bk1")), 0.2f);
+
+        const int f = store.folderIndex (folder);
+        store.toggleStar (f, store.presetIndex (f, n.listed));
+        store.rescan (folder, false);
+        EXPECT_TRUE (starred (folder, n.listed));
+        EXPECT_FALSE (starred (folder, n.cleaned));
+
+        dialogs.answerText ("Renamed");
+        commands.renamePreset();
+        EXPECT_EQ (current(), folder + "||Renamed");
+        EXPECT_FALSE (fs::exists (listed));
+        EXPECT_TRUE (fs::exists (fs::path (listed).replace_extension (".~fx")));
+        EXPECT_EQ (storedVolume (cleaned), 0.9f);
+        EXPECT_TRUE (starred (folder, "Renamed"));
+        const std::vector<std::string> names = presets (folder);
+        EXPECT_EQ (std::set<std::string> (names.begin(), names.end()), (std::set<std::string> { n.cleaned, "Renamed" }));
+    }
+}
+
+TEST_F (CommandTest, DeleteSelectedPresetsDeletesTheListedFilesOnly)
+{
+    std::vector<OddName> names (std::begin (kOddNames), std::end (kOddNames));
+    names.push_back ({ "A name of thirty characters!!", "A name of thirty characters!" }); // cut to 28
+    for (const OddName& n : names)
+    {
+        SCOPED_TRACE (n.listed);
+        const std::string folder = "Odd " + n.cleaned;
+        const fs::path listed = bank.addPreset (folder, n.listed, 0.2f);
+        const fs::path cleaned = bank.addPreset (folder, n.cleaned, 0.9f);
+        bank.addPreset (folder, "Zed", 0.5f);
+        store.scanAll();
+        EXPECT_TRUE (store.loadPresetNow (folder, n.listed));
+        EXPECT_EQ (program.record.values[1], 0.2f);
+
+        load (folder, "Zed");
+        store.addSelected (folder, n.listed);
+        dialogs.answer (sys::Answer::yes);
+        commands.deletePresets();
+        EXPECT_EQ (presets (folder), std::vector<std::string> { n.cleaned });
+        EXPECT_TRUE (fs::exists (fs::path (listed).replace_extension (".~fx")));
+        EXPECT_EQ (storedVolume (cleaned), 0.9f);
+        store.clearSelection();
+    }
+}
+
+TEST_F (CommandTest, RenameCutPasteAndRenameFolderCarryStars)
+{
+    auto star = [&] (const std::string& folder, const std::string& preset) {
+        const int f = store.folderIndex (folder);
+        store.toggleStar (f, store.presetIndex (f, preset));
+    };
+    star ("Other", "Lead");
+    star ("Mine", "Only");
+
+    load ("Other", "Lead");
+    dialogs.answerText ("Solo");
+    commands.renamePreset();
+    EXPECT_TRUE (starred ("Other", "Solo"));
+
+    store.selectCurrentOnly();
+    commands.cutPresets();
+    load ("Mine", "Only");
+    commands.pastePresets();
+    EXPECT_TRUE (starred ("Mine", "Solo"));
+
+    dialogs.answerText ("Moved");
+    commands.renameFolder();
+    EXPECT_EQ (presets ("Moved"), (std::vector<std::string> { "Only", "Solo" }));
+    store.rescan ({}, true); // the star list read again
+    EXPECT_TRUE (starred ("Moved", "Only"));
+    EXPECT_TRUE (starred ("Moved", "Solo"));
+    EXPECT_EQ (readFile (bank / "Star.txt"), "Moved||Only\r\nMoved||Solo\r\n");
 }
 
 TEST_F (CommandTest, DeletingTheLastPresetOfAFolderMovesToTheIntroduction)
@@ -280,6 +409,37 @@ TEST_F (CommandTest, NewFolderRefusesUnsafeAndExistingNames)
     EXPECT_EQ (current(), "Mine||Only");
 }
 
+TEST_F (CommandTest, FolderNamesTheScanWouldHideAreRefused)
+{
+    load ("Other", "Pad");
+    const struct
+    {
+        std::string name, reason;
+    } refused[] = {
+        { "ab", "at least 3 characters" },  { "~Old", "cannot start with \"~\"" }, { "~~~", "cannot start with \"~\"" },
+        { "A||B", "cannot contain \"||\"" }, { "Line\nBreak", "control characters" }, { "Tab\tName", "control characters" },
+        { "Del\x7f", "control characters" },
+    };
+    for (const auto& r : refused)
+    {
+        SCOPED_TRACE (r.name);
+        for (const bool rename : { false, true })
+        {
+            dialogs.clearLog();
+            dialogs.answerText (r.name);
+            rename ? commands.renameFolder() : commands.createNewFolder();
+            ASSERT_EQ (dialogs.messages().size(), 1u);
+            EXPECT_NE (dialogs.messages()[0].find (r.reason), std::string::npos) << dialogs.messages()[0];
+            EXPECT_FALSE (fs::exists (bank / r.name));
+            EXPECT_EQ (presets ("Other"), (std::vector<std::string> { "Lead", "Pad" }));
+            EXPECT_EQ (current(), "Other||Pad");
+        }
+    }
+    dialogs.answerText ("abc"); // three characters are enough
+    commands.renameFolder();
+    EXPECT_EQ (current(), "abc||Pad");
+}
+
 TEST_F (CommandTest, RenameCopyAndDeleteFolder)
 {
     load ("Other", "Pad");
@@ -349,6 +509,17 @@ TEST_F (CommandTest, NewDefaultAndSaveInFolder)
     dialogs.answerText ((bank / "..").string()); // outside the library: nothing
     commands.savePresetInFolder();
     EXPECT_EQ (current(), "Other||Filed");
+}
+
+TEST_F (CommandTest, DefaultPresetBacksUpTheDefaultItReplaces)
+{
+    bank.addPreset ("Mine", "Default", 0.44f);
+    store.scanAll();
+    load ("Mine", "Only");
+    commands.defaultPreset();
+    EXPECT_EQ (storedVolume (bank / "Mine/Default.bk1"), 0.44f);
+    EXPECT_EQ (storedVolume (bank / "Mine/Default.fxp"), 0.21f);
+    EXPECT_TRUE (dialogs.shown().empty());
 }
 
 TEST_F (CommandTest, LoadingAnOutsideFileStoresItInTheUnsavedFolder)

@@ -16,6 +16,7 @@
 #include <csignal>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sys/resource.h>
 
 namespace
@@ -222,12 +223,12 @@ TEST_F (PresetFileTest, BackupAndSoftDeletionRenameAndNeverErase)
 {
     const fs::path file = bank.addPreset ("Mine", "Old", 0.3f);
     const std::string bytes = readFile (file);
-    PresetFiles::backup (bank.path(), "Mine", "Old");
+    PresetFiles::backup (file.string(), (bank / "Mine/Old.bk1").string());
     EXPECT_EQ (readFile (bank / "Mine/Old.bk1"), bytes);
-    PresetFiles::backup (bank.path(), "Mine", "Nothing");
+    PresetFiles::backup ((bank / "Mine/Nothing.fxp").string(), (bank / "Mine/Nothing.bk1").string());
     EXPECT_FALSE (bank.exists ("Mine/Nothing.bk1"));
 
-    PresetFiles::softDeletePreset (bank.path(), "Mine", "Old");
+    PresetFiles::softDeletePreset (file.string(), (bank / "Mine/Old.~fx").string());
     EXPECT_FALSE (bank.exists ("Mine/Old.fxp"));
     EXPECT_EQ (readFile (bank / "Mine/Old.~fx"), bytes);
 
@@ -248,12 +249,40 @@ TEST_F (PresetFileTest, StarListLinesAndLineEndings)
     EXPECT_EQ (readFile (file), "000 Introduction||01 Centre\r\nMine||A||B\r\n");
 
     std::ofstream (file, std::ios::binary) << "F||P\nx\n\r\nG||Q\r\nNoSeparator";
-    const auto entries = readStarList (file);
-    ASSERT_EQ (entries.size(), 3u);
-    EXPECT_EQ (entries[0].folder, "F");
-    EXPECT_EQ (entries[0].preset, "P");
-    EXPECT_EQ (entries[1].preset, "Q");
-    EXPECT_EQ (entries[2].folder, "NoSeparator");
+    EXPECT_EQ (readStarList (file), (std::vector<std::string> { "F||P", "x", "", "G||Q", "NoSeparator" }));
     EXPECT_TRUE (readStarList (bank.path() + "Missing.txt").empty());
+}
+
+TEST (StarLines, FindNamesHoldingTheSeparatorOrLineBreaks)
+{
+    // The library's presets, as folder||preset pairs (the key form is only for the table).
+    const std::set<std::pair<std::string, std::string>> library = {
+        { "Plain", "P" }, { "A||B", "P" }, { "Mine", "X||Y" }, { "Line\nBreak", "P" }, { "Two\nBreaks\nHere", "Q||R" },
+    };
+    const struct
+    {
+        std::vector<std::string> lines;
+        int maxLineBreaks;
+        std::vector<std::pair<std::string, std::string>> starred;
+    } cases[] = {
+        { { "Plain||P" }, 0, { { "Plain", "P" } } },
+        { { "A||B||P" }, 0, { { "A||B", "P" } } },     // the first "||" names no folder
+        { { "Mine||X||Y" }, 0, { { "Mine", "X||Y" } } }, // the first one does
+        { { "Line", "Break||P", "Plain||P" }, 1, { { "Line\nBreak", "P" }, { "Plain", "P" } } },
+        { { "Line", "Break||P" }, 0, {} }, // no name holds a line break: lines stay lines
+        { { "Two", "Breaks", "Here||Q||R" }, 2, { { "Two\nBreaks\nHere", "Q||R" } } },
+        { { "x", "", "Nope||P", "Plain" }, 2, {} },
+    };
+    for (const auto& c : cases)
+    {
+        std::vector<std::pair<std::string, std::string>> starred;
+        matchStarLines (c.lines, c.maxLineBreaks, [&] (std::string_view folder, std::string_view preset) {
+            if (! library.contains ({ std::string (folder), std::string (preset) }))
+                return false;
+            starred.emplace_back (folder, preset);
+            return true;
+        });
+        EXPECT_EQ (starred, c.starred) << c.lines.front();
+    }
 }
 } // namespace

@@ -16,13 +16,7 @@ void report (const char* what, const std::string& text)
 Answer HeadlessDialogs::messageBox (const std::string& text, Buttons buttons)
 {
     report ("message", text);
-    switch (buttons)
-    {
-        case Buttons::ok: return Answer::ok;
-        case Buttons::okCancel: return Answer::cancel;
-        case Buttons::yesNo: return Answer::no;
-    }
-    return Answer::cancel;
+    return unanswered (buttons);
 }
 
 std::string HeadlessDialogs::textInput (const std::string& caption, const std::string& label, const std::string&)
@@ -62,10 +56,8 @@ std::vector<std::string> ScriptedDialogs::messages() const
 Answer ScriptedDialogs::messageBox (const std::string& text, Buttons buttons)
 {
     log.push_back ({ "message", text, {}, {}, buttons });
-    if (buttons == Buttons::ok)
-        return Answer::ok; // a plain OK box has only one answer
-    if (answers.empty())
-        return buttons == Buttons::yesNo ? Answer::no : Answer::cancel;
+    if (buttons == Buttons::ok || answers.empty())
+        return unanswered (buttons); // a plain OK box has only one answer
     const Answer a = answers.front();
     answers.pop_front();
     return a;

@@ -29,6 +29,19 @@ enum class Answer
 /// Only Yes or OK lets a question go on.
 inline bool continues (Answer a) noexcept { return a == Answer::ok || a == Answer::yes; }
 
+/// The answer of a box nobody answers: OK for a plain message, otherwise the
+/// answer that stops (Cancel, No).
+inline Answer unanswered (Buttons buttons) noexcept
+{
+    switch (buttons)
+    {
+        case Buttons::ok: return Answer::ok;
+        case Buttons::okCancel: return Answer::cancel;
+        case Buttons::yesNo: return Answer::no;
+    }
+    return Answer::cancel;
+}
+
 struct FileFilter
 {
     std::string label;    ///< shown to the user, e.g. "*.fxp"
