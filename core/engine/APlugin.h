@@ -300,6 +300,10 @@ private:
     float gainVolume = -1.0f;
     float gainValue = 0.0f;
 
+    // An editor shows the pan slider (asked once per block): only then is
+    // its display value smoothed sample by sample.
+    bool displayShown = false;
+
     // The host's time information, asked for once per block.
     bool hostTimeAsked = false;
     bool hostTimeKnown = false;

@@ -178,6 +178,7 @@ void APlugin::applyPendingProgramReset() noexcept
 void APlugin::beginBlock() noexcept
 {
     hostTimeAsked = false;
+    displayShown = editorVisible();
     applyPendingRateChange();
     // Deferred preset loads run here, between two blocks, unless a program
     // switch is under way on another thread.
@@ -437,6 +438,16 @@ void APlugin::quantizedPanRun (float panBefore, int quantizationBefore, int divi
     const int quantization = cachedQuantization, divisor = quantizationDivisor;
     float* target = run.shownTarget;
     target[0] = quantizedTarget (panBefore, quantizationBefore, divisorBefore);
+    if (! displayShown)
+    {
+        // No editor shows the slider: its value is the last sample's target
+        // at once (the smoothing only animates the slider).
+        const float lastSlot = run.panSlot.steady ? run.panSlot.value : run.panSlot.at[n > 1 ? n - 2 : 0];
+        const float last = n > 1 ? quantizedTarget (lastSlot, quantization, divisor) : target[0];
+        storeUnlessReplaced (quantizedPanValue, loadSlot (quantizedPanValue), last);
+        run.displayDone = true;
+        return;
+    }
     if (! run.panSlot.steady)
     {
         // A moving pan: the targets now; the smoothing runs beside the pan
@@ -603,15 +614,28 @@ void APlugin::panGainRun () noexcept
         const float* target = run.shownTarget;
         const float seen = loadSlot (quantizedPanValue);
         float shown = seen;
-        for (int k = 0; k < n; ++k)
+        if (run.displayDone)
         {
-            gl = a * gl + addL[k];
-            gr = a * gr + addR[k];
-            shown = (shown - target[k]) * c + target[k];
-            addL[k] = gl;
-            addR[k] = gr;
+            for (int k = 0; k < n; ++k)
+            {
+                gl = a * gl + addL[k];
+                gr = a * gr + addR[k];
+                addL[k] = gl;
+                addR[k] = gr;
+            }
         }
-        storeUnlessReplaced (quantizedPanValue, seen, shown);
+        else
+        {
+            for (int k = 0; k < n; ++k)
+            {
+                gl = a * gl + addL[k];
+                gr = a * gr + addR[k];
+                shown = (shown - target[k]) * c + target[k];
+                addL[k] = gl;
+                addR[k] = gr;
+            }
+            storeUnlessReplaced (quantizedPanValue, seen, shown);
+        }
     }
     leftGain = gl;
     rightGain = gr;
@@ -656,6 +680,7 @@ void APlugin::outputRun (bool bypassed, const float* fromL, const float* fromR) 
 void APlugin::processRun (const float* inL, const float* inR, float* outL, float* outR, int length) noexcept
 {
     run.length = length;
+    run.displayDone = false;
     run.inL = inL;
     run.inR = inR;
     run.outL = outL;

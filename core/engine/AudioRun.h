@@ -52,6 +52,8 @@ struct AudioRun
     /// Samples at the start of the run whose position comes from the lazy
     /// modulator or the spring return; the rest keep the stored value.
     int moving = 0;
+    /// The pan slider's display value is made (no editor shows it).
+    bool displayDone = false;
     const float* inL = nullptr;
     const float* inR = nullptr;
     float* outL = nullptr;

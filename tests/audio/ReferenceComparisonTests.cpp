@@ -3,9 +3,9 @@
 // automation, spring starts and MIDI learn between blocks, MIDI notes,
 // controllers and pitch bend inside blocks, block sizes from 1 to 4096,
 // sample rates from 22.05 to 192 kHz, transport starts and stops, tempo
-// changes, program switches and chunks — and every output sample, the pan
-// position, the pan slider's display value and every hand-over to the editor
-// must agree. The two compute the same float operations in the same order,
+// changes, program switches and chunks, the editor opened and closed — and
+// every output sample, the pan position, the pan slider's display value and
+// every hand-over to the editor must agree. The two compute the same float operations in the same order,
 // so they agree bit for bit; the tolerance asked of the output is 1e-6.
 
 #include "ReferenceEngine.h"
@@ -31,9 +31,10 @@ class RecordingEditor final : public kelvor::EditorLink
 {
 public:
     bool recording = false;
+    bool open = true;
     std::vector<Call> calls;
 
-    bool isOpen() const noexcept override { return true; }
+    bool isOpen() const noexcept override { return open; }
     void setParameter (int index, float value) noexcept override { add ({ Call::parameter, index, { value, 0, 0, 0 } }); }
     void refreshControls() noexcept override { add ({ Call::refresh, 0, {} }); }
     void setEditedControl (int) noexcept override {}
@@ -141,6 +142,8 @@ private:
             rig.timeInfo.tempo = uniform (40.0, 240.0);
         if (coin (0.02))
             rig.answersTime = ! rig.answersTime;
+        if (coin (0.03))
+            model.editorOpen = editor.open = ! editor.open; // the user opens or closes the editor
         if (coin (0.04))
         {
             rig->startSpring(); // the editor lets go of the pan
@@ -250,7 +253,8 @@ private:
         ASSERT_EQ (rig->getParameter (slot::disruptAmount), model.parameter (slot::disruptAmount)) << "block " << index;
         ASSERT_EQ (rig->programValue (slot::disruptAmount), model.programValue (slot::disruptAmount)) << "block " << index;
         ASSERT_EQ (rig->quantizedPan(), model.quantizedPan()) << "block " << index;
-        ASSERT_EQ (rig->meterLevels(), model.meters()) << "block " << index;
+        // Bit for bit (a NaN input leaves a NaN meter in both).
+        ASSERT_EQ (std::memcmp (rig->meterLevels().data(), model.meters().data(), sizeof (float) * 4), 0) << "block " << index;
         ASSERT_EQ (rig->lazyModulator().isRunning(), model.modulatorRunning()) << "block " << index;
         ASSERT_EQ (rig->lazyModulator().phase(), model.modulatorPhase()) << "block " << index;
         ASSERT_EQ (editor.calls.size(), model.editorCalls.size()) << "block " << index;

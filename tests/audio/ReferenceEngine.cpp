@@ -363,7 +363,8 @@ void ReferenceEngine::mapController (int cc, float x)
         latched[(size_t) p] = true;
     }
     setParameter (p, x);
-    editorCalls.push_back ({ EditorCall::parameter, p, { current[(size_t) p], 0, 0, 0 } });
+    if (editorOpen)
+        editorCalls.push_back ({ EditorCall::parameter, p, { current[(size_t) p], 0, 0, 0 } });
 }
 
 // ---------------------------------------------------------------- processing
@@ -446,7 +447,8 @@ void ReferenceEngine::processSample (float inL, float inR, float& outL, float& o
     if ((n & audio::kHousekeepingMask) == 0 && refreshPending)
     {
         refreshPending = false;
-        editorCalls.push_back ({ EditorCall::refresh, 0, {} });
+        if (editorOpen)
+            editorCalls.push_back ({ EditorCall::refresh, 0, {} });
     }
     if ((n & audio::kModeCacheMask) == 0)
     {
@@ -462,7 +464,8 @@ void ReferenceEngine::processSample (float inL, float inR, float& outL, float& o
     float q = clamp (2.0f * current[slot::disruptAmount] - 1.0f, -1.0f, 1.0f);
     if (quantization != 0)
         q = std::floor (q * (float) divisor + 0.5f) / (float) divisor;
-    shownPan = (shownPan - q) * audio::kQuantizedPanSmooth + q;
+    // Smoothed for an open editor; without one it is the target itself.
+    shownPan = editorOpen ? (shownPan - q) * audio::kQuantizedPanSmooth + q : q;
 
     if ((n & audio::kControlCacheMask) == 0)
     {
@@ -525,7 +528,7 @@ void ReferenceEngine::processSample (float inL, float inR, float& outL, float& o
     if (pos > right)
         current[slot::disruptAmount] = program[slot::disruptAmount] = right;
 
-    if ((n & audio::kModeCacheMask) == 0)
+    if ((n & audio::kModeCacheMask) == 0 && editorOpen)
         editorCalls.push_back ({ EditorCall::parameter, slot::disruptAmount, { current[slot::disruptAmount], 0, 0, 0 } });
     const float pan = clamp01 (current[slot::disruptAmount]);
 
@@ -571,7 +574,7 @@ void ReferenceEngine::processSample (float inL, float inR, float& outL, float& o
         for (size_t k = 0; k < 4; ++k)
             meter[k] = audio::kMeterA * meter[k] + audio::kMeterB * levels[k];
         const float scale = audio::kMeterDisplayScale;
-        if ((n & audio::kMeterEditorMask) == 0)
+        if ((n & audio::kMeterEditorMask) == 0 && editorOpen)
             editorCalls.push_back ({ EditorCall::meters, 0, { meter[0] * scale, meter[1] * scale, meter[2] * scale, meter[3] * scale } });
     }
     ++counter;

@@ -18,6 +18,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <deque>
 #include <vector>
 
@@ -37,7 +38,11 @@ public:
         } kind;
         int index;
         std::array<float, 4> values;
-        bool operator== (const EditorCall&) const = default;
+        /// Bit for bit (a NaN meter is one value like any other here).
+        bool operator== (const EditorCall& o) const
+        {
+            return kind == o.kind && index == o.index && std::memcmp (values.data(), o.values.data(), sizeof (float) * 4) == 0;
+        }
     };
 
     ReferenceEngine();
@@ -68,7 +73,10 @@ public:
     bool modulatorRunning() const { return lazy.running; }
     float modulatorPhase() const { return lazy.phase; }
 
-    /// Calls made while processing (the editor counts as open).
+    /// An editor window is open (it gets the hand-overs, and the pan
+    /// slider's display value is smoothed for it).
+    bool editorOpen = true;
+    /// Calls made while processing.
     std::vector<EditorCall> editorCalls;
 
 private:
