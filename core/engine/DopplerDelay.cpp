@@ -103,6 +103,8 @@ inline void DopplerDelay::run (const float* inL, const float* inR, DelayAt delay
     // bias) four at a time, then the line sample by sample.
     constexpr int kPiece = 16;
     alignas (16) float limitedL[kPiece], limitedR[kPiece];
+    alignas (16) float effectiveAt[kPiece] = {};
+    alignas (16) double stepAt[kPiece];
     for (int done = 0; done < count; done += kPiece)
     {
         const int n = count - done < kPiece ? count - done : kPiece;
@@ -118,6 +120,17 @@ inline void DopplerDelay::run (const float* inL, const float* inR, DelayAt delay
             limitedL[k] = clampFloat (inL[done + k] + kBias, -kSampleLimit, kSampleLimit);
             limitedR[k] = clampFloat (inR[done + k] + kBias, -kSampleLimit, kSampleLimit);
         }
+        if constexpr (setsDelay)
+        {
+            // Each sample's limited delay and step, two divisions at a time.
+            for (k = 0; k < n; ++k)
+                effectiveAt[k] = limitDelay (delayAt (done + k));
+            for (k = 0; k < n; k += 2)
+            {
+                const Pair steps = Pair { kSpan, kSpan } / Pair { (double) effectiveAt[k], (double) effectiveAt[k + 1] };
+                std::memcpy (stepAt + k, &steps, sizeof steps);
+            }
+        }
 
         for (k = 0; k < n; ++k)
         {
@@ -128,8 +141,8 @@ inline void DopplerDelay::run (const float* inL, const float* inR, DelayAt delay
                 if (! delaySet || delay != requested)
                 {
                     requested = delay;
-                    effective = limitDelay (delay);
-                    step = stepFor (effective);
+                    effective = effectiveAt[k];
+                    step = stepAt[k];
                     delaySet = true;
                 }
             }
