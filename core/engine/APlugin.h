@@ -34,6 +34,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -306,6 +307,11 @@ private:
 
     // The host's time information, asked for once per block.
     bool hostTimeAsked = false;
+    bool hostTimeApplied = false;
+    /// Quantization, spring time, rest position and lazy mode as the control
+    /// caches were last made from them (none yet: NaN).
+    static constexpr float kUnseen = std::numeric_limits<float>::quiet_NaN(); // equals nothing
+    std::array<float, 4> controlValuesSeen { kUnseen, kUnseen, kUnseen, kUnseen };
     bool hostTimeKnown = false;
     int32_t hostTimeFlags = 0;
     float hostTempo = 120.0f;

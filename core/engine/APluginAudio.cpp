@@ -177,7 +177,7 @@ void APlugin::applyPendingProgramReset() noexcept
 
 void APlugin::beginBlock() noexcept
 {
-    hostTimeAsked = false;
+    hostTimeAsked = hostTimeApplied = false;
     displayShown = editorVisible();
     applyPendingRateChange();
     // Deferred preset loads run here, between two blocks, unless a program
@@ -227,7 +227,9 @@ void APlugin::refreshModeCaches() noexcept
 void APlugin::readHostTime() noexcept
 {
     // The host is asked once per block, at its first 16-sample mark; its
-    // answer holds for the whole block.
+    // answer holds for the whole block, so once applied it changes nothing.
+    if (hostTimeApplied)
+        return;
     if (! hostTimeAsked)
     {
         hostTimeAsked = true;
@@ -250,6 +252,7 @@ void APlugin::readHostTime() noexcept
             storeSlot (wholeNoteSamples, audioRate * 240.0f / tempo);
         }
     }
+    hostTimeApplied = true;
     const bool playing = (hostTimeFlags & vst2::kVstTransportPlaying) != 0;
     if (playing && transportState != 1)
     {
@@ -267,6 +270,14 @@ void APlugin::readHostTime() noexcept
 void APlugin::refreshControlCaches() noexcept
 {
     readHostTime();
+
+    // The caches below (and what their changes start) follow four slots; a
+    // mark that finds them as the last one did changes nothing.
+    const std::array<float, 4> seen { values.current (slot::quantization), values.current (slot::springTime),
+                                      values.current (slot::restPosition), values.current (slot::lazyModeOn) };
+    if (seen == controlValuesSeen)
+        return;
+    controlValuesSeen = seen;
 
     cachedQuantization = stepIndex (slot::quantization);
     quantizationDivisor = kQuantizationDivisors[(size_t) cachedQuantization];
