@@ -13,8 +13,10 @@
 //       one run, every benchmark interleaved with the others; the table
 //       uses the medians (scripts/bench.sh does this and keeps the table)
 //   kelvor_bench --kelvor=<path to KELVOR.so> ...
-//       measures that build of KELVOR instead of this one (for a comparison
-//       with an earlier build on the same machine)
+//       measures that build of KELVOR instead of this one
+//   kelvor_bench --baseline=<path to KELVOR.so> ...
+//       also measures an earlier build's audio modes in the same run (the
+//       "today" column then shows them)
 //   kelvor_bench --profile=<mode> [--blocks=N]
 //       N blocks of one audio mode (StaticPan, DefaultProgram, LazyMode,
 //       DopplerOn, LazyDoppler or PingPongPan) after settling, inside
@@ -83,10 +85,10 @@ void runBlocks (benchmark::State& state, Instance& instance)
     perSample (state);
 }
 
-void Kelvor (benchmark::State& state, Mode mode)
+void Kelvor (benchmark::State& state, Mode mode, host::Module* module)
 {
     environment->useLibrary (environment->factoryLibrary());
-    Instance instance (kelvorModule());
+    Instance instance (*module);
     configure (instance.fx(), mode);
     runBlocks (state, instance);
 }
@@ -169,7 +171,11 @@ void registerBenchmarks()
 {
     benchmark::RegisterBenchmark ("CopyLoop", CopyLoop);
     for (const ModeInfo& m : kModes)
-        benchmark::RegisterBenchmark (m.name, Kelvor, m.mode);
+    {
+        benchmark::RegisterBenchmark (m.name, Kelvor, m.mode, &kelvorModule());
+        if (baselineModule() != nullptr)
+            benchmark::RegisterBenchmark ((std::string ("Baseline") + m.name).c_str(), Kelvor, m.mode, baselineModule());
+    }
     benchmark::RegisterBenchmark ("PingPongPan", PingPongPan);
     benchmark::RegisterBenchmark ("Midi64Events", Midi64Events);
     benchmark::RegisterBenchmark ("Instantiate/FactoryLibrary", Instantiate, false)->UseRealTime()->Unit (benchmark::kMillisecond);
@@ -227,8 +233,16 @@ private:
                      copy->second);
         std::printf ("| mode | today | goal | measured | ns per sample |\n| --- | ---: | ---: | ---: | ---: |\n");
         for (const ModeInfo& m : kModes)
-            if (ratio (m.name) >= 0)
-                std::printf ("| %s | ~%.0f× | ≤ %.0f× | %.1f× | %.2f |\n", m.title, m.today, m.goal, ratio (m.name), nsPerSample.at (m.name));
+        {
+            if (ratio (m.name) < 0)
+                continue;
+            // Today: the earlier build measured in this run, else the figure
+            // measured before the block-wise audio path.
+            const double today = ratio (std::string ("Baseline") + m.name);
+            char todayText[32];
+            std::snprintf (todayText, sizeof todayText, today >= 0 ? "%.1f×" : "~%.0f×", today >= 0 ? today : m.today);
+            std::printf ("| %s | %s | ≤ %.0f× | %.1f× | %.2f |\n", m.title, todayText, m.goal, ratio (m.name), nsPerSample.at (m.name));
+        }
         if (ratio ("PingPongPan") >= 0)
             std::printf ("| DPF PingPongPan (the peer, an LFO panner) | | | %.1f× | %.2f |\n", ratio ("PingPongPan"), nsPerSample.at ("PingPongPan"));
         if (ratio ("Midi64Events") >= 0)
@@ -324,6 +338,8 @@ int main (int argc, char** argv)
         environment = &env;
         if (const std::string module = takeOption (argc, argv, "kelvor"); ! module.empty())
             useKelvorModule (module);
+        if (const std::string module = takeOption (argc, argv, "baseline"); ! module.empty())
+            useBaselineModule (module);
         const std::string profileMode = takeOption (argc, argv, "profile");
         const std::string blocks = takeOption (argc, argv, "blocks");
         if (! profileMode.empty())

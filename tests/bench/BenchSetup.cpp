@@ -101,6 +101,21 @@ host::Module& kelvorModule()
     return module;
 }
 
+namespace
+{
+std::unique_ptr<host::Module> baseline;
+}
+
+void useBaselineModule (const std::string& path)
+{
+    baseline = std::make_unique<host::Module> (path);
+}
+
+host::Module* baselineModule()
+{
+    return baseline.get();
+}
+
 host::Module& peerModule()
 {
     static host::Module module (KELVOR_DPF_VST_DIR "/PingPongPan-vst.so");

@@ -60,6 +60,9 @@ private:
 /// compare with).
 host::Module& kelvorModule();
 void useKelvorModule (const std::string& path);
+/// An earlier build of KELVOR measured beside this one (null when none is given).
+host::Module* baselineModule();
+void useBaselineModule (const std::string& path);
 /// DPF's PingPongPan (Debian's dpf-plugins-vst).
 host::Module& peerModule();
 
