@@ -402,8 +402,13 @@ void APlugin::panPositions (float panBefore) noexcept
     if (run.moving <= 1)
     {
         // One value for the whole run: after the first sample (or from the
-        // start) the slot keeps its value, held inside the limits.
-        const float slotValue = clamp (run.moving == 1 ? run.position[0] : panBefore, left, right);
+        // start) the slot keeps its value, held inside the limits. A value
+        // inside them stays as it is, bit for bit: written as a clamp, the
+        // compiler would make it a min and a max instruction, which turn a
+        // denormal value into 0 (the editor would be handed that).
+        const float raw = run.moving == 1 ? run.position[0] : panBefore;
+        const bool outside = raw < left || raw > right;
+        const float slotValue = outside ? (raw < left ? left : right) : raw;
         run.panSlot.setSteady (slotValue);
         run.pan.setSteady (clamp01 (slotValue));
     }

@@ -119,8 +119,11 @@ private:
             case slot::lazyTrigger: setStep (index, coin (0.5) ? integer (0, 4) : integer (5, 20)); break;
             default:
                 // Mostly inside 0..1; now and then outside it or not a number,
-                // which the parameter model limits.
-                set (index, coin (0.05) ? (coin (0.5) ? std::nanf ("") : (float) uniform (-0.5, 1.5)) : (float) uniform (0, 1));
+                // which the parameter model limits, or too small for a normal float.
+                if (coin (0.05))
+                    set (index, coin (0.5) ? std::nanf ("") : (float) uniform (-0.5, 1.5));
+                else
+                    set (index, coin (0.02) ? 1e-40f : (float) uniform (0, 1));
                 break;
         }
     }
@@ -218,7 +221,7 @@ private:
         midi (frames);
 
         // Noise with a level that moves between silence and beyond the clip,
-        // now and then a sample that is not a number.
+        // now and then a sample that is not a number or a denormal one.
         std::vector<float> inL ((size_t) frames), inR ((size_t) frames), outL ((size_t) frames), outR ((size_t) frames);
         const float level = coin (0.1) ? 0.0f : (float) uniform (0.0, 1.5);
         for (int i = 0; i < frames; ++i)
@@ -228,6 +231,8 @@ private:
         }
         if (coin (0.02))
             inL[(size_t) integer (0, frames - 1)] = std::nanf ("");
+        if (coin (0.02))
+            inR[(size_t) integer (0, frames - 1)] = 1e-40f; // a denormal input
 
         editor.calls.clear();
         editor.recording = true;
@@ -259,7 +264,7 @@ private:
         ASSERT_EQ (rig->lazyModulator().phase(), model.modulatorPhase()) << "block " << index;
         ASSERT_EQ (editor.calls.size(), model.editorCalls.size()) << "block " << index;
         for (size_t c = 0; c < editor.calls.size(); ++c)
-            ASSERT_TRUE (editor.calls[c] == model.editorCalls[c]) << "block " << index << ", editor call " << c;
+            ASSERT_TRUE (editor.calls[c] == model.editorCalls[c]) << "block " << index << ", editor call " << c << " kind " << editor.calls[c].kind << "/" << model.editorCalls[c].kind << " index " << editor.calls[c].index << "/" << model.editorCalls[c].index << " value " << editor.calls[c].values[0] << "/" << model.editorCalls[c].values[0];
     }
 
     std::mt19937 random;
