@@ -4,6 +4,8 @@
 #   <data folder>/KELVOR Bank Folder  the factory library (only missing files)
 #   BankFolderDir                     the setting that points the core at it
 #                                     (kept when it names another usable library)
+#   <data folder>/KELVOR User Guide.html  the guide the editor's HELP opens
+#   HelpDir                           the setting that names it
 #   ~/.vst3/KELVOR.vst3               the VST3 adapter, with a copy of the core
 #                                     in Contents/Resources (when built)
 #   ~/.local/bin/KELVOR               the standalone app (when built)
@@ -20,6 +22,9 @@ echo "Installed $dest/KELVOR.so"
 # (kelvor-setup's --replace-bank-folder replaces that too). Needs the targets
 # kelvor-setup and kelvor_factory_library.
 "$BUILD/tools/kelvor-setup/kelvor-setup" --install-library "$BUILD/factory/KELVOR Bank Folder"
+
+# The user guide behind the editor's HELP button.
+"$BUILD/tools/kelvor-setup/kelvor-setup" --install-help "$(dirname "$0")/../docs/user-guide/KELVOR User Guide.html"
 
 # The VST3 adapter and the standalone app (built with KELVOR_BUILD_ADAPTER=ON).
 # The bundle carries its own copy of the core, so that it works on its own; it

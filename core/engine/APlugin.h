@@ -137,6 +137,8 @@ public:
     int32_t midiChannel() const noexcept { return loadRelaxed (midiChannelFilter); }
     float tempo() const noexcept { return tempoBpm; }
     float samplesPerWholeNote() const noexcept { return wholeNoteSamples; }
+    /// A preset load is asked for, being read, or waiting for the audio thread.
+    bool presetLoadPending() const noexcept { return library && library->loadInProgress(); }
     /// Requests an editor refresh at the audio path's next 16384-sample mark.
     void requestEditorRefresh() noexcept { storeRelaxed (editorRefreshPending, true); }
 

@@ -736,12 +736,12 @@ void APlugin::processRun (const float* inL, const float* inR, float* outL, float
     panGainRun();
     // The meters take the first sample's input before the output may
     // overwrite it (a host may process in place).
-    const float inputLevelL = std::fabs (inL[0]), inputLevelR = std::fabs (inR[0]);
+    const float inputLevelL = audio::meterInput (inL[0]), inputLevelR = audio::meterInput (inR[0]);
     outputRun (isOn (slot::bypass), fromL, fromR);
 
     if ((n & audio::kMeterMask) == 0)
     {
-        const float levels[4] = { inputLevelL, inputLevelR, std::fabs (outL[0]), std::fabs (outR[0]) };
+        const float levels[4] = { inputLevelL, inputLevelR, audio::meterInput (outL[0]), audio::meterInput (outR[0]) };
         for (size_t k = 0; k < 4; ++k)
             meters[k] = audio::kMeterA * meters[k] + audio::kMeterB * levels[k];
         if ((n & audio::kMeterEditorMask) == 0 && editorVisible())

@@ -46,6 +46,15 @@ constexpr float kMeterA = 0.9f;
 constexpr float kMeterB = 0.10000002f;
 constexpr float kMeterDisplayScale = 4.0f;
 
+/// What a sample adds to its meter: its magnitude, and full scale for a
+/// sample that is not a finite number (as the output clip treats it), so one
+/// broken input sample cannot leave a meter at NaN or infinity for good.
+inline float meterInput (float x) noexcept
+{
+    const float m = x < 0.0f ? -x : x;
+    return m <= 3.4e38f ? m : 1.0f;
+}
+
 // Housekeeping intervals in samples (masks of the sample counter).
 constexpr uint32_t kControlCacheMask = 16 - 1;   // quantization, spring, rest, lazy on, host time
 constexpr uint32_t kMeterMask = 64 - 1;          // meter smoothing

@@ -33,7 +33,7 @@ void LazyModulator::initialize (float sampleRate)
 
 void LazyModulator::restart (int mode, int trigger) noexcept
 {
-    phase_ = kLazyStartPhase[(size_t) validMode (mode)];
+    phase_ = kLazyStartPhase[(size_t) validLazyMode (mode)];
     running_ = false;
     if (trigger == kelvor::trigger::free)
     {
@@ -46,7 +46,7 @@ void LazyModulator::start (int mode) noexcept
 {
     running_ = true;
     fresh_ = true;
-    phase_ = kLazyStartPhase[(size_t) validMode (mode)];
+    phase_ = kLazyStartPhase[(size_t) validLazyMode (mode)];
 }
 
 void LazyModulator::stop() noexcept

@@ -73,7 +73,7 @@ public:
             // b is in [0, 1) for every finite phase and offset; a non-finite
             // one must still not index outside the table.
             b = b >= 0.0f ? b : 0.0f;
-            float y = shape.base + shape.scale * (shape.saw ? b : sine[(int) (kSineIndexScale * b)]);
+            float y = shape.at (shape.saw ? b : sine[(int) (kSineIndexScale * b)]);
             if (smoothing && ! fresh)
                 y = y + (previous - y) * coefficient;
             previous = y;
@@ -93,7 +93,7 @@ public:
     Cursor cursor (int mode) const noexcept
     {
         Cursor c;
-        const int m = validMode (mode);
+        const int m = validLazyMode (mode);
         c.sine = sine_.get();
         c.shape = kLazyShapes[(size_t) m];
         c.running = running_;
@@ -126,9 +126,6 @@ public:
 
     bool isRunning() const noexcept { return running_; }
     float phase() const noexcept { return phase_; }
-
-    /// Modes come from clamped step indices; a stray value stays inside the tables.
-    static int validMode (int mode) noexcept { return mode < 0 ? 0 : (mode >= kLazyModeCount ? kLazyModeCount - 1 : mode); }
 
 private:
     bool running_ = false;

@@ -39,6 +39,9 @@ struct LazyShape
     float base;
     float scale;
     bool saw;
+
+    /// base + scale · v (v being the sine's value or the saw's b).
+    constexpr float at (float v) const noexcept { return base + scale * v; }
 };
 
 /// The twelve shapes in mode order: "L > R", "R > L", "C > L", "L > C",
@@ -53,6 +56,22 @@ constexpr std::array<LazyShape, kLazyModeCount> kLazyShapes { {
 /// The shapes whose output runs through the one-pole smoothing (6..11): the
 /// saws, whose jump back it softens, and the two centre-start sines.
 constexpr bool lazyModeSmoothed (int mode) noexcept { return mode >= 6; }
+
+/// Mode index limited to the twelve shapes (modes come from clamped step
+/// indices; a stray value stays inside the tables).
+constexpr int validLazyMode (int mode) noexcept
+{
+    return mode < 0 ? 0 : (mode >= kLazyModeCount ? kLazyModeCount - 1 : mode);
+}
+
+/// The value of a shape (0 = left limit, 1 = right limit) at the position b
+/// (0 <= b < 1) of its cycle, given s = sin(2·pi·b). The modulator plays it
+/// and the LFO display draws it.
+constexpr float lazyShape (int mode, float b, float s) noexcept
+{
+    const LazyShape& shape = kLazyShapes[(size_t) validLazyMode (mode)];
+    return shape.at (shape.saw ? b : s);
+}
 
 /// MIDI controller number each trigger listens to; -1 for the triggers that
 /// are not a controller (free, host transport, notes, pitch bend).

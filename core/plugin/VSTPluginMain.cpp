@@ -1,10 +1,27 @@
 // The module's entry point: a VST 2.4 host calls VSTPluginMain (older hosts
 // call it "main") with its callback and receives the effect record. The
-// plug-in is assembled here, where the engine meets the desktop: its dialogs
-// are the desktop's.
+// plug-in is assembled here, where the engine meets its editor and the
+// desktop: the engine's dialogs are the desktop's, and the editor, made right
+// after the engine, attaches itself so that hosts see an effect with an
+// editor. The engine knows its editor only through EditorLink.
 
+#include "core/editor/uEditor.h"
 #include "core/engine/APlugin.h"
 #include "gui/DesktopDialogs.h"
+
+namespace
+{
+/// The effect the host gets: the engine with its editor. The editor goes
+/// first when the host closes the effect (it closes a window still open).
+class KelvorPlugin final : public kelvor::APlugin
+{
+public:
+    KelvorPlugin (vst2::audioMasterCallback host, Options options) : APlugin (host, std::move (options)), editor (*this) {}
+
+private:
+    kelvor::uEditor editor;
+};
+} // namespace
 
 extern "C"
 {
@@ -19,7 +36,7 @@ vst2::AEffect* VSTPluginMain (vst2::audioMasterCallback host)
     {
         kelvor::APlugin::Options options;
         options.dialogs = gui::makeDesktopDialogs();
-        return (new kelvor::APlugin (host, std::move (options)))->getAeffect();
+        return (new KelvorPlugin (host, std::move (options)))->getAeffect();
     }
     catch (...)
     {

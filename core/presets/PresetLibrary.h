@@ -121,6 +121,13 @@ public:
     bool waitUntilIdle (std::chrono::milliseconds timeout);
     /// A staged record waits for the audio thread.
     bool hasStaged() const noexcept { return staging.load (std::memory_order_acquire) == kReady; }
+    /// A preset load is asked for, being read by the worker, or read and
+    /// waiting for the audio thread (the editor holds back what depends on
+    /// the preset meanwhile).
+    bool loadInProgress() const noexcept
+    {
+        return hasWork() || busy.load (std::memory_order_acquire) || staging.load (std::memory_order_acquire) != kEmpty;
+    }
 
 private:
     enum StagingState : int

@@ -25,6 +25,7 @@ inline constexpr char kKey[] = "Key";                     // flag, default yes
 inline constexpr char kBig100[] = "Big100";               // flag, default no (never read)
 inline constexpr char kBig150[] = "Big150";               // flag, default no
 inline constexpr char kBig200[] = "Big200";               // flag, default no
+inline constexpr char kHomePage[] = "HomePage";           // text, the maker's home page (web address)
 
 // Value of the adapter key.
 inline constexpr char kVstPath[] = "VST Path"; // text, at most 255 characters
@@ -33,10 +34,13 @@ inline constexpr char kVstPath[] = "VST Path"; // text, at most 255 characters
 inline constexpr size_t kBankFolderDirBufferSize = 255;
 inline constexpr size_t kShortTextBufferSize = 127; // HelpDir, ECSDir and the flag readers
 inline constexpr size_t kVstPathBufferSize = 256;
+inline constexpr size_t kHomePageBufferSize = 256;
 
 // The controller map key holds values "0".."128".
 inline constexpr int kControllerSlots = 129;
 
 // Start-up defaults.
 inline constexpr char kBadFolder[] = "BAD_FOLDER";
+/// The home page the editor's web-site area opens while `HomePage` holds no web address.
+inline constexpr char kDefaultHomePage[] = "https://www.tolvane.com/";
 } // namespace kelvor::settings

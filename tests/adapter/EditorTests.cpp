@@ -1,7 +1,8 @@
 // The adapter's editor: the message window when no core was found, and the
-// core's own editor, not resizable, when one was.
+// core's own editor inside JUCE's window, not resizable, when one was.
 
 #include "AdapterFixture.h"
+#include "X11Windows.h"
 
 #include "adapter/AdapterAudioProcessorEditor.h"
 
@@ -43,21 +44,30 @@ TEST (AdapterEditor, WithoutCoreShowsTheReinstallMessageIn400By300)
     EXPECT_EQ (whiteOffCentre, 0);
 }
 
-TEST (AdapterEditor, WithCoreShowsTheCoresEditorWithoutResizing)
+TEST (AdapterEditor, WithCoreShowsTheCoresEditorInsideJucesWindowWithoutResizing)
 {
     if (std::getenv ("DISPLAY") == nullptr)
         GTEST_SKIP() << "the core's editor needs an X display (the test command runs under Xvfb)";
 
     auto adapter = makeAdapter (AudioProcessor::wrapperType_VST3);
     ASSERT_TRUE (adapter->hasCore());
-    const bool coreHasEditor = (effectOf (*adapter)->flags & vst2::effFlagsHasEditor) != 0;
+    ASSERT_NE (effectOf (*adapter)->flags & vst2::effFlagsHasEditor, 0) << "the core has an editor";
     std::unique_ptr<juce::AudioProcessorEditor> editor (adapter->createEditor());
-    if (! coreHasEditor)
-    {
-        EXPECT_EQ (editor, nullptr);
-        return;
-    }
     ASSERT_NE (editor, nullptr);
     EXPECT_EQ (dynamic_cast<AdapterAudioProcessorEditor*> (editor.get()), nullptr);
     EXPECT_FALSE (editor->isResizable());
+    EXPECT_EQ (editor->getWidth(), 1100) << "the size of the core's editor at 100 %";
+    EXPECT_EQ (editor->getHeight(), 489);
+
+    // On the desktop, JUCE opens the core's editor in its window: KELVOR's
+    // own window appears inside it, at the frame's size.
+    installHostErrorHandler();
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    ASSERT_NE (editor->getWindowHandle(), nullptr);
+    const X11WindowInfo core = findChildWindow ((unsigned long) editor->getWindowHandle(), "KELVOR", 5000);
+    EXPECT_TRUE (core.found) << "KELVOR's editor window inside JUCE's";
+    EXPECT_EQ (core.width, 1100);
+    EXPECT_EQ (core.height, 489);
+    editor->removeFromDesktop();
 }

@@ -68,7 +68,7 @@ struct Totals
 class Session
 {
 public:
-    explicit Session (uint32_t seed) : random (seed), rig (kChunkHost)
+    explicit Session (uint32_t seed) : random (seed), rig ({}, kChunkHost)
     {
         rig->attachEditor (&editor, nullptr);
         rig->setEditorReady (true);

@@ -570,7 +570,7 @@ void ReferenceEngine::processSample (float inL, float inR, float& outL, float& o
 
     if ((n & audio::kMeterMask) == 0)
     {
-        const float levels[4] = { std::fabs (inL), std::fabs (inR), std::fabs (outL), std::fabs (outR) };
+        const float levels[4] = { audio::meterInput (inL), audio::meterInput (inR), audio::meterInput (outL), audio::meterInput (outR) };
         for (size_t k = 0; k < 4; ++k)
             meter[k] = audio::kMeterA * meter[k] + audio::kMeterB * levels[k];
         const float scale = audio::kMeterDisplayScale;

@@ -13,7 +13,8 @@ thread_local EngineRig* askingRig = nullptr;
 
 constexpr int kMaxFrames = 1 << 16;
 
-vst2::VstIntPtr VSTCALLBACK engineHost (vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void* ptr, float);
+vst2::VstIntPtr VSTCALLBACK engineHost (vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr, void* ptr,
+                                         float opt);
 } // namespace
 
 float stepValue (int slot, int step)
@@ -68,11 +69,21 @@ std::vector<float> HostRig::panTrace (int samples)
 
 namespace
 {
-vst2::VstIntPtr VSTCALLBACK engineHost (vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32, vst2::VstIntPtr, void* ptr, float)
+vst2::VstIntPtr VSTCALLBACK engineHost (vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstInt32 index, vst2::VstIntPtr, void* ptr,
+                                         float opt)
 {
     switch (opcode)
     {
         case vst2::audioMasterVersion: return 2400;
+        case vst2::audioMasterAutomate:
+            if (askingRig != nullptr)
+                askingRig->automation.push_back ({ index, opt });
+            return 1;
+        case vst2::audioMasterBeginEdit:
+        case vst2::audioMasterEndEdit:
+            if (askingRig != nullptr)
+                askingRig->edits.push_back ({ opcode == vst2::audioMasterBeginEdit, index });
+            return 1;
         case vst2::audioMasterGetVendorString: std::strcpy (static_cast<char*> (ptr), "engine rig"); return 1;
         case vst2::audioMasterGetProductString:
             std::snprintf (static_cast<char*> (ptr), 64, "%s", askingRig != nullptr ? askingRig->product.c_str() : "engine rig");
@@ -84,8 +95,14 @@ vst2::VstIntPtr VSTCALLBACK engineHost (vst2::AEffect*, vst2::VstInt32 opcode, v
 }
 } // namespace
 
-EngineRig::EngineRig (std::string hostProduct) : product (std::move (hostProduct))
+EngineRig::EngineRig (const std::function<void (kelvor::SettingsStore&)>& prepare, std::string hostProduct)
+    : product (std::move (hostProduct))
 {
+    if (prepare)
+    {
+        kelvor::SettingsStore settings (dir.path() / "config");
+        prepare (settings);
+    }
     timeInfo.sampleRate = 44100.0;
     timeInfo.tempo = 120.0;
     timeInfo.flags = vst2::kVstTempoValid | vst2::kVstPpqPosValid;

@@ -9,6 +9,7 @@
 #include "core/model/ParameterTable.h"
 #include "host/Host.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -53,9 +54,10 @@ private:
 class EngineRig
 {
 public:
-    /// `hostProduct` is the product string the host answers with (it decides
-    /// whether state chunks are exchanged).
-    explicit EngineRig (std::string hostProduct = "engine rig");
+    /// prepare: writes settings the engine reads when it starts (a library, a
+    /// help document); `hostProduct` is the product string the host answers
+    /// with (it decides whether state chunks are exchanged).
+    explicit EngineRig (const std::function<void (kelvor::SettingsStore&)>& prepare = {}, std::string hostProduct = "engine rig");
     ~EngineRig();
 
     kelvor::APlugin& fx() { return *plugin; }
@@ -66,6 +68,9 @@ public:
     /// False: the host answers a time request with nothing.
     bool answersTime = true;
     const std::string product;
+    /// What the plug-in told the host from the rig's thread: automation and edit gestures.
+    std::vector<host::AutomationEvent> automation;
+    std::vector<host::EditEvent> edits;
 
     void set (int slot, float value) { plugin->setParameter (slot, value); }
     void setStep (int slot, int step) { plugin->setParameter (slot, stepValue (slot, step)); }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "GuiTestUtil.h"
+#include "X11Driver.h"
 
 #include "gui/AnimKnob.h"
 #include "gui/Buttons.h"
@@ -31,164 +32,8 @@ using namespace std::chrono_literals;
 
 namespace
 {
-bool waitFor (const std::function<bool()>& condition, std::chrono::milliseconds limit = 5000ms,
-              const std::function<void()>& step = {})
-{
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < end)
-    {
-        if (step) step();
-        if (condition()) return true;
-        std::this_thread::sleep_for (5ms);
-    }
-    return condition();
-}
-
-/// The test's own X connection: a parent window standing in for the host's,
-/// and synthetic input through XTest.
-class Driver
-{
-public:
-    Driver()
-    {
-        static std::once_flag once;
-        std::call_once (once, [] { XInitThreads(); });
-        // A busy server now and then refuses a connection it accepts a moment later.
-        for (int attempt = 0; attempt < 10 && dpy == nullptr; ++attempt)
-            if (! (dpy = XOpenDisplay (nullptr))) std::this_thread::sleep_for (20ms);
-    }
-    ~Driver()
-    {
-        if (parent) XDestroyWindow (dpy, parent);
-        if (dpy) XCloseDisplay (dpy);
-    }
-    bool ok() const { return dpy != nullptr; }
-
-    ::Window makeParent (int w, int h)
-    {
-        XSetWindowAttributes a {};
-        a.background_pixel = BlackPixel (dpy, DefaultScreen (dpy));
-        a.event_mask = StructureNotifyMask;
-        parent = XCreateWindow (dpy, DefaultRootWindow (dpy), 40, 40, unsigned (w), unsigned (h), 0, CopyFromParent,
-                                InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &a);
-        XMapRaised (dpy, parent);
-        XSync (dpy, False);
-        waitFor ([&] { return viewable (parent); });
-        return parent;
-    }
-
-    bool viewable (::Window w)
-    {
-        XWindowAttributes a;
-        return XGetWindowAttributes (dpy, w, &a) && a.map_state == IsViewable;
-    }
-
-    Point rootOf (::Window w, Point p)
-    {
-        int x = 0, y = 0;
-        ::Window child;
-        XTranslateCoordinates (dpy, w, DefaultRootWindow (dpy), p.x, p.y, &x, &y, &child);
-        return { x, y };
-    }
-
-    void moveTo (Point root)
-    {
-        XTestFakeMotionEvent (dpy, DefaultScreen (dpy), root.x, root.y, 0);
-        XSync (dpy, False);
-    }
-    void button (unsigned b, bool down)
-    {
-        XTestFakeButtonEvent (dpy, b, down, 0);
-        XSync (dpy, False);
-    }
-    void click (Point root, unsigned b = 1)
-    {
-        moveTo (root);
-        button (b, true);
-        button (b, false);
-    }
-    void key (KeySym sym, bool down)
-    {
-        XTestFakeKeyEvent (dpy, XKeysymToKeycode (dpy, sym), down, 0);
-        XSync (dpy, False);
-    }
-    void tap (KeySym sym)
-    {
-        key (sym, true);
-        key (sym, false);
-    }
-    void type (const std::string& s)
-    {
-        for (char c : s) tap (KeySym (c));
-    }
-
-    unsigned long pixel (::Window w, Point p)
-    {
-        XImage* image = XGetImage (dpy, w, p.x, p.y, 1, 1, AllPlanes, ZPixmap);
-        if (! image) return ~0ul;
-        const unsigned long v = XGetPixel (image, 0, 0) & 0xffffff;
-        XDestroyImage (image);
-        return v;
-    }
-
-    int childCount (::Window w)
-    {
-        ::Window root, par, *children = nullptr;
-        unsigned n = 0;
-        if (! XQueryTree (dpy, w, &root, &par, &children, &n)) return -1;
-        if (children) XFree (children);
-        return int (n);
-    }
-
-    /// A viewable top-level window whose name or class matches, or 0.
-    ::Window findTopLevel (const std::string& name, const std::string& windowClass = {})
-    {
-        ::Window root, par, *children = nullptr;
-        unsigned n = 0;
-        XSync (dpy, False);
-        if (! XQueryTree (dpy, DefaultRootWindow (dpy), &root, &par, &children, &n)) return 0;
-        ::Window found = 0;
-        for (unsigned i = 0; i < n && ! found; ++i)
-        {
-            if (! viewable (children[i])) continue;
-            if (! windowClass.empty())
-            {
-                XClassHint hint {};
-                if (XGetClassHint (dpy, children[i], &hint))
-                {
-                    if (hint.res_class && windowClass == hint.res_class) found = children[i];
-                    if (hint.res_name) XFree (hint.res_name);
-                    if (hint.res_class) XFree (hint.res_class);
-                }
-                continue;
-            }
-            char* title = nullptr;
-            if (XFetchName (dpy, children[i], &title) && title)
-            {
-                if (name == title) found = children[i];
-                XFree (title);
-            }
-        }
-        if (children) XFree (children);
-        return found;
-    }
-
-    bool hasFocus (::Window w)
-    {
-        ::Window focus = 0;
-        int revert = 0;
-        XGetInputFocus (dpy, &focus, &revert);
-        return focus == w;
-    }
-
-    Display* dpy = nullptr;
-    ::Window parent = 0;
-};
-
-#define REQUIRE_DISPLAY()                                                                                               \
-    if (std::getenv ("DISPLAY") == nullptr || *std::getenv ("DISPLAY") == 0) GTEST_SKIP() << "no DISPLAY";            \
-    Driver driver;                                                                                                      \
-    ASSERT_TRUE (driver.ok()) << "DISPLAY is set but cannot be opened"
+using x11test::Driver;
+using x11test::waitFor;
 
 struct KeyFrame : Frame
 {
@@ -335,6 +180,46 @@ TEST (X11Window, PopupMenuIsNavigatedAndClosesWithTheChosenEntry)
     EXPECT_TRUE (waitFor ([&] { return driver.findTopLevel ("KELVOR menu") == 0; }, 5000ms, idle));
     EXPECT_EQ (rec.changes.size(), 2u);
     EXPECT_EQ (menu.getLastChoice().menu, nullptr);
+}
+
+TEST (X11Window, ToolTipsShowOnlyWhileThePointerIsInTheWindowItself)
+{
+    REQUIRE_DISPLAY();
+    const ::Window parent = driver.makeParent (300, 200);
+    Frame frame ({ 0, 0, 300, 200 });
+    frame.setBackground (guitest::solid (300, 200, { 10, 20, 30, 255 }));
+    OnOffButton button (Rect::fromSize (10, 10, 100, 100), nullptr, 2);
+    button.setTooltipText ("tip");
+    frame.addView (&button);
+    frame.enableTooltips (20);
+    auto window = X11Window::create (frame, parent);
+    ASSERT_TRUE (window);
+    const ::Window child = window->windowId();
+    frame.setWindow (std::move (window));
+    auto idle = [&] { frame.idle(); };
+    ASSERT_TRUE (waitFor ([&] { return driver.viewable (child); }, 5000ms, idle));
+
+    const Point over = driver.rootOf (child, { 50, 50 });
+    driver.moveTo (over);
+    ASSERT_TRUE (waitFor ([&] { return driver.findTopLevel ("KELVOR tool-tip") != 0; }, 5000ms, idle));
+
+    // Another window opens over ours, under the pointer: the tip goes and stays away.
+    XSetWindowAttributes a {};
+    a.override_redirect = True;
+    const ::Window cover = XCreateWindow (driver.dpy, DefaultRootWindow (driver.dpy), over.x - 40, over.y - 40, 200, 200, 0,
+                                          CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect, &a);
+    XMapRaised (driver.dpy, cover);
+    XSync (driver.dpy, False);
+    EXPECT_TRUE (waitFor ([&] { return driver.findTopLevel ("KELVOR tool-tip") == 0; }, 5000ms, idle));
+    for (int i = 0; i < 20; ++i)
+    {
+        idle();
+        std::this_thread::sleep_for (10ms);
+    }
+    EXPECT_EQ (driver.findTopLevel ("KELVOR tool-tip"), 0u) << "no tip over a window that covers ours";
+    XDestroyWindow (driver.dpy, cover);
+    XSync (driver.dpy, False);
+    frame.closeWindow();
 }
 
 TEST (X11Window, OpeningAndClosingManyTimesLeavesNothingBehind)

@@ -1,14 +1,14 @@
 // The library inside the engine: start-up, deferred loads carried out by the
 // worker and applied by the audio thread at a block start, MIDI program
 // change and bank select, names that arrive in host chunks, and the rule
-// that processReplacing neither allocates, waits on a lock nor touches a
-// file while loads run.
+// that processReplacing neither allocates, locks nor touches a file.
 //
-// This binary counts with ThreadAudit, on the audio thread only: the
-// library's worker thread reads files, allocates and locks by design.
+// This binary counts allocations, locks and file calls (CallAudit) only on a thread
+// inside an audit, so the library's worker thread (which reads files and
+// allocates by design) does not disturb the figures.
 
+#include "CallAudit.h"
 #include "LibraryFixture.h"
-#include "ThreadAudit.h"
 #include "core/engine/APlugin.h"
 #include "core/model/TextCodec.h"
 #include "core/settings/SettingsNames.h"
@@ -20,9 +20,13 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <thread>
+
+using testsupport::callCounts;
+using Audit = testsupport::CallAudit;
 
 namespace
 {
@@ -227,23 +231,22 @@ TEST (DeferredLoads, BankSelectChangesFolderAtTheMarkAndFillsAnEmptyFolder)
     EXPECT_TRUE (e.bank.exists ("020 Empty/Default.fxp"));
 }
 
-TEST (DeferredLoads, NoAllocationLockOrFileAccessInsideProcessReplacing)
+TEST (DeferredLoads, NoAllocationAndNoFileAccessInsideProcessReplacing)
 {
     // The counters see what they should: a self-check of the interposition.
-    testsupport::resetAuditCounts();
     {
-        testsupport::ThreadAudit audit;
+        Audit audit;
         std::error_code ec;
         EXPECT_TRUE (fs::exists ("/", ec));
         std::FILE* f = std::fopen ("/dev/null", "r");
         if (f)
             std::fclose (f);
-        int* volatile p = new int (1);
+        int* volatile p = new int (1); // volatile: the allocation cannot be left out
         delete p;
     }
-    ASSERT_GE (testsupport::auditCounts().fileCalls, 2);
-    ASSERT_GE (testsupport::auditCounts().allocations, 1);
-    testsupport::resetAuditCounts();
+    ASSERT_GE (callCounts().fileCalls.load(), 2);
+    ASSERT_GE (callCounts().allocations.load(), 1);
+    callCounts().reset();
 
     LibraryEngine e;
     e.start (factoryLike);
@@ -260,7 +263,7 @@ TEST (DeferredLoads, NoAllocationLockOrFileAccessInsideProcessReplacing)
         while (running.load())
         {
             const int p = programChange.exchange (-1);
-            testsupport::ThreadAudit audit;
+            Audit audit;
             if (p >= 0)
             {
                 change.midi.midiData[1] = (char) p;
@@ -293,10 +296,9 @@ TEST (DeferredLoads, NoAllocationLockOrFileAccessInsideProcessReplacing)
     audio.join();
     EXPECT_GT (blocks.load(), 4);
     EXPECT_EQ (e.current(), "010 Five||P4");
-    const testsupport::AuditCounts counts = testsupport::auditCounts();
-    EXPECT_EQ (counts.allocations, 0);
-    EXPECT_EQ (counts.locks, 0);
-    EXPECT_EQ (counts.fileCalls, 0);
+    EXPECT_EQ (callCounts().allocations.load(), 0);
+    EXPECT_EQ (callCounts().locks.load(), 0);
+    EXPECT_EQ (callCounts().fileCalls.load(), 0);
 }
 
 /// What a host restores: "Restored State" of "Host Folder", volume 0.77.

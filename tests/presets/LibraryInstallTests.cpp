@@ -1,16 +1,22 @@
 // The installed library as the command-line tools see it: library keys, the
-// install step and a render with a factory preset, as the main job runs them.
+// install step and a render with a factory preset, as the main job runs them;
+// and the install step of the user guide.
 
+#include "Files.h"
 #include "LibraryFixture.h"
 #include "RunTool.h"
 #include "core/settings/SettingsNames.h"
 #include "core/settings/SettingsStore.h"
 #include "core/presets/LibraryKey.h"
+#include "core/settings/SettingsNames.h"
+#include "core/settings/SettingsStore.h"
 #include "render/SoundFile.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 
 namespace
 {
@@ -131,5 +137,32 @@ TEST (InstalledLibrary, TheInstallStepKeepsABankFolderSettingThatNamesAnotherUsa
 
     EXPECT_EQ (install (chosen.path(), true).exitCode, 0);
     EXPECT_EQ (setting(), installed);
+}
+} // namespace
+
+namespace
+{
+TEST (InstalledHelp, TheUserGuideIsInstalledAndNamedByHelpDirUnlessTheUserChoseAnother)
+{
+    testsupport::TempDir dir;
+    const fs::path guide = fs::path (KELVOR_SOURCE_DIR) / "docs/user-guide/KELVOR User Guide.html";
+    kelvor::SettingsStore settings;
+    settings.writeText (kelvor::settings::kHelpDir, dir.path().string()); // what an engine writes when it finds none: a folder
+
+    const ToolRun run = runTool ({ KELVOR_SETUP_PATH, "--install-help", guide.string() }, dir.path());
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+    const fs::path installed = fs::path (std::getenv ("KELVOR_DATA_DIR")) / "KELVOR User Guide.html";
+    EXPECT_EQ (testsupport::readFile (installed), testsupport::readFile (guide));
+    EXPECT_EQ (settings.readText (kelvor::settings::kHelpDir, kelvor::settings::kShortTextBufferSize), installed.string());
+
+    // A guide the user chose stays; a guide that cannot be read is an error.
+    const fs::path mine = dir / "mine.html";
+    std::ofstream (mine) << "<p>mine</p>";
+    settings.writeText (kelvor::settings::kHelpDir, mine.string());
+    EXPECT_EQ (runTool ({ KELVOR_SETUP_PATH, "--install-help", guide.string() }, dir.path()).exitCode, 0);
+    EXPECT_EQ (settings.readText (kelvor::settings::kHelpDir, kelvor::settings::kShortTextBufferSize), mine.string());
+    const ToolRun missing = runTool ({ KELVOR_SETUP_PATH, "--install-help", (dir / "none.html").string() }, dir.path());
+    EXPECT_NE (missing.exitCode, 0);
+    EXPECT_NE (missing.err.find ("cannot read the user guide"), std::string::npos) << missing.err;
 }
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// The gallery's pages: one of each toolkit control on the skin, and the three
-// screens with stand-in controls placed where the layout tables put them.
+// The gallery's toolkit page: one of each toolkit control and the skin's
+// loose bitmaps. The three screens are KELVOR's real editor (EditorPage.h).
 
 #include "gui/Frame.h"
 #include "gui/View.h"
@@ -16,11 +16,10 @@ enum class Page
     controls,
     front,
     manager,
-    find,
     back
 };
 
-/// The views of one page; they live as long as the page.
+/// The views of the toolkit page; they live as long as the page.
 struct PageViews
 {
     std::shared_ptr<gui::Bitmap> background;
@@ -28,10 +27,7 @@ struct PageViews
     gui::View* menuToOpen = nullptr; ///< the pop-up shown in screenshots
 };
 
-PageViews buildPage (Page page, int scaleIndex, gui::ControlListener* listener);
-
-/// Advances animations (the ball, the meters) by one idle tick.
-void animate (PageViews& page, unsigned tick);
+PageViews buildControlsPage (int scaleIndex, gui::ControlListener* listener);
 
 bool pageFromName (const std::string& name, Page& page);
 } // namespace gallery

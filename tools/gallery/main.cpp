@@ -1,89 +1,135 @@
-// kelvor-gallery: a developer's look at the view toolkit and the skin. Opens
-// an X11 window with one of each control, the three screens with stand-in
-// controls where the layout tables put them, and a pop-up menu; or renders a
-// page offscreen into a PNG file.
+// kelvor-gallery: a developer's look at KELVOR's editor and its toolkit.
+// The pages front, manager and back are the real editor on an engine of the
+// gallery's own (settings in a temporary folder, a test signal running
+// through it); the page controls shows one of each toolkit control and the
+// skin's loose bitmaps. Opens an X11 window, or renders a page offscreen into
+// a PNG file.
 //
-// usage: kelvor-gallery [--scale 0|1|2] [--page controls|front|manager|find|back]
-//                       [--screenshot FILE.png [--menu]]
-// In the window, keys 1-5 switch pages; closing the window ends the program.
+// usage: kelvor-gallery [--scale 0|1|2] [--page controls|front|manager|back]
+//                       [--library BANK_FOLDER] [--screenshot FILE.png [--menu]]
+// Closing the window ends the program.
 
+#include "EditorPage.h"
 #include "Pages.h"
 
 #include "gui/Frame.h"
+#include "gui/MenuPopup.h"
 #include "gui/OffscreenWindow.h"
-#include "gui/OptionMenu.h"
 #include "gui/X11Window.h"
 
 #include <X11/Xlib.h>
-#include <X11/Xutil.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <thread>
 
 namespace
 {
+#ifndef KELVOR_FACTORY_LIBRARY
+#define KELVOR_FACTORY_LIBRARY ""
+#endif
+
 struct Listener : gui::ControlListener
 {
     void valueChanged (gui::Control* c) override
     {
-        if (auto* m = dynamic_cast<gui::OptionMenu*> (c))
-            std::printf ("menu %d: chose %d \"%s\"\n", c->getTag(), m->getLastChoice().index,
-                         m->getLastChoice().menu ? m->getLastChoice().menu->getCurrentText().c_str() : "");
-        else
-            std::printf ("control %d: %.3f\n", c->getTag(), double (c->getValue()));
+        std::printf ("control %d: %.3f\n", c->getTag(), double (c->getValue()));
         std::fflush (stdout);
     }
 };
 
-/// The gallery's frame: number keys choose the page.
-struct GalleryFrame : gui::Frame
+struct Options
 {
-    using Frame::Frame;
-    int wantedPage = -1;
-    bool onKeyDown (const gui::KeyCode& k) override
-    {
-        if (k.character >= '1' && k.character <= '5')
-        {
-            wantedPage = k.character - '1';
-            return true;
-        }
-        return Frame::onKeyDown (k);
-    }
+    gallery::Page page = gallery::Page::front;
+    int scale = 0;
+    std::string library = KELVOR_FACTORY_LIBRARY;
+    std::string shot;
+    bool withMenu = false;
 };
 
-void show (gui::Frame& frame, gallery::PageViews& page)
+/// The editor's screen for a page, with the pan display and meters showing something.
+void prepareEditor (gallery::EditorPage& page, gallery::Page which)
 {
-    frame.removeAllViews();
-    frame.setBackground (page.background);
-    for (auto& v : page.views) frame.addView (v.get());
+    kelvor::uEditor& editor = page.editor();
+    // The ball away from the centre, where no spring return takes it back.
+    page.engine().setStep (kelvor::slot::springTime, kelvor::springStep::off);
+    page.engine().setParameter (kelvor::slot::disruptAmount, 0.38f);
+    page.runAudio (44100);
+    if (which == gallery::Page::back)
+        editor.showBackScreen();
+    else if (which == gallery::Page::manager)
+        editor.showManagerScreen();
+    for (int i = 0; i < 4; ++i)
+        page.idle();
 }
 
-int screenshot (gallery::Page which, int scale, const std::string& file, bool withMenu)
+int screenshot (const Options& o)
 {
+    if (o.page != gallery::Page::controls)
+    {
+        gui::OffscreenWindow* window = nullptr;
+        gallery::EditorPage page (o.scale, o.library, [&] (gui::Frame& frame, void*, std::string*) {
+            auto w = std::make_unique<gui::OffscreenWindow> (frame);
+            window = w.get();
+            return w;
+        });
+        static int parent = 0;
+        if (! page.editor().open (&parent))
+            return 1;
+        prepareEditor (page, o.page);
+        window->render();
+        return window->savePng (o.shot) ? 0 : 1;
+    }
     Listener listener;
-    gallery::PageViews page = gallery::buildPage (which, scale, &listener);
-    GalleryFrame frame (page.background->bounds());
+    gallery::PageViews page = gallery::buildControlsPage (o.scale, &listener);
+    gui::Frame frame (page.background->bounds());
     auto& window = gui::OffscreenWindow::attach (frame);
-    frame.setMenuStyle (gui::MenuStyle::standard (scale == 2 ? 2.0 : scale == 1 ? 1.5 : 1.0));
-    show (frame, page);
-    gallery::animate (page, 17);
+    frame.setMenuStyle (gui::MenuStyle::standard (o.scale == 2 ? 2.0 : o.scale == 1 ? 1.5 : 1.0));
+    frame.setBackground (page.background);
+    for (auto& v : page.views) frame.addView (v.get());
     window.render();
-    if (withMenu && page.menuToOpen)
+    if (o.withMenu && page.menuToOpen)
     {
         using Step = gui::OffscreenWindow::MenuStep;
         window.queueMenuSteps ({ Step::keyStep (gui::vkEnd), Step::keyStep (gui::vkRight), Step::keyStep (gui::vkDown) });
         const gui::Rect r = page.menuToOpen->getRect();
         window.click ({ r.left + r.width() / 2, r.bottom - 1 });
-        if (! window.lastPopupImage() || ! window.lastPopupImage()->savePng (file)) return 1;
-        return 0;
+        return window.lastPopupImage() && window.lastPopupImage()->savePng (o.shot) ? 0 : 1;
     }
-    return window.savePng (file) ? 0 : 1;
+    return window.savePng (o.shot) ? 0 : 1;
 }
 
-int interactive (gallery::Page which, int scale)
+/// A top-level window standing in for the host's.
+struct TopLevel
+{
+    Display* dpy;
+    ::Window win;
+    Atom closeAtom;
+    TopLevel (Display* d, int w, int h, const char* title) : dpy (d)
+    {
+        win = XCreateSimpleWindow (dpy, DefaultRootWindow (dpy), 0, 0, unsigned (w), unsigned (h), 0, 0, 0);
+        XStoreName (dpy, win, title);
+        closeAtom = XInternAtom (dpy, "WM_DELETE_WINDOW", False);
+        XSetWMProtocols (dpy, win, &closeAtom, 1);
+        XMapWindow (dpy, win);
+        XSync (dpy, False);
+    }
+    ~TopLevel() { XDestroyWindow (dpy, win); }
+    bool closed()
+    {
+        bool close = false;
+        while (XPending (dpy) > 0)
+        {
+            XEvent e;
+            XNextEvent (dpy, &e);
+            close = close || (e.type == ClientMessage && Atom (e.xclient.data.l[0]) == closeAtom);
+        }
+        return close;
+    }
+};
+
+int interactive (const Options& o)
 {
     Display* dpy = XOpenDisplay (nullptr);
     if (dpy == nullptr)
@@ -91,78 +137,86 @@ int interactive (gallery::Page which, int scale)
         std::fprintf (stderr, "kelvor-gallery: cannot open the display\n");
         return 1;
     }
-    Listener listener;
-    gallery::PageViews page = gallery::buildPage (which, scale, &listener);
-    GalleryFrame frame (page.background->bounds());
-    frame.setMenuStyle (gui::MenuStyle::standard (scale == 2 ? 2.0 : scale == 1 ? 1.5 : 1.0));
-    frame.enableTooltips (100);
-    show (frame, page);
-
-    // The top-level window plays the host's part.
-    const ::Window top = XCreateSimpleWindow (dpy, DefaultRootWindow (dpy), 0, 0, unsigned (frame.getWidth()),
-                                              unsigned (frame.getHeight()), 0, 0, 0);
-    XStoreName (dpy, top, "KELVOR gallery - keys 1-5: controls, front, manager, find, back");
-    Atom closeAtom = XInternAtom (dpy, "WM_DELETE_WINDOW", False);
-    XSetWMProtocols (dpy, top, &closeAtom, 1);
-    XMapWindow (dpy, top);
-    XSync (dpy, False);
-    std::string error;
-    auto window = gui::X11Window::create (frame, top, &error);
-    if (! window)
+    int result = 0;
+    if (o.page != gallery::Page::controls)
     {
-        std::fprintf (stderr, "kelvor-gallery: %s\n", error.c_str());
-        return 1;
+        gallery::EditorPage page (o.scale, o.library, {});
+        vst2::ERect* r = nullptr;
+        page.editor().getRect (&r);
+        TopLevel top (dpy, r->right, r->bottom, "KELVOR");
+        if (page.editor().open (reinterpret_cast<void*> (top.win)))
+        {
+            prepareEditor (page, o.page);
+            while (! top.closed())
+            {
+                page.runAudio (1764);
+                page.idle();
+                std::this_thread::sleep_for (std::chrono::milliseconds (40));
+            }
+            page.editor().close();
+        }
+        else
+            result = 1;
     }
-    frame.setWindow (std::move (window));
-
-    unsigned tick = 0;
-    for (bool running = true; running;)
+    else
     {
-        while (XPending (dpy) > 0)
+        Listener listener;
+        gallery::PageViews page = gallery::buildControlsPage (o.scale, &listener);
+        gui::Frame frame (page.background->bounds());
+        frame.setMenuStyle (gui::MenuStyle::standard (o.scale == 2 ? 2.0 : o.scale == 1 ? 1.5 : 1.0));
+        frame.enableTooltips (100);
+        frame.setBackground (page.background);
+        for (auto& v : page.views) frame.addView (v.get());
+        TopLevel top (dpy, frame.getWidth(), frame.getHeight(), "KELVOR gallery - toolkit");
+        std::string error;
+        if (auto window = gui::X11Window::create (frame, top.win, &error))
         {
-            XEvent e;
-            XNextEvent (dpy, &e);
-            if (e.type == ClientMessage && Atom (e.xclient.data.l[0]) == closeAtom) running = false;
+            frame.setWindow (std::move (window));
+            while (! top.closed())
+            {
+                frame.idle();
+                std::this_thread::sleep_for (std::chrono::milliseconds (40));
+            }
+            frame.closeWindow();
         }
-        if (frame.wantedPage >= 0)
+        else
         {
-            frame.removeAllViews();
-            page = gallery::buildPage (gallery::Page (frame.wantedPage), scale, &listener);
-            show (frame, page);
-            frame.wantedPage = -1;
+            std::fprintf (stderr, "kelvor-gallery: %s\n", error.c_str());
+            result = 1;
         }
-        gallery::animate (page, ++tick);
-        frame.idle();
-        std::this_thread::sleep_for (std::chrono::milliseconds (40));
+        frame.removeAllViews();
     }
-    frame.closeWindow();
-    frame.removeAllViews();
-    XDestroyWindow (dpy, top);
     XCloseDisplay (dpy);
-    return 0;
+    return result;
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
-    gallery::Page page = gallery::Page::controls;
-    int scale = 0;
-    std::string shot;
-    bool withMenu = false;
+    Options o;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
-        if (arg == "--scale" && i + 1 < argc) scale = std::atoi (argv[++i]);
-        else if (arg == "--page" && i + 1 < argc && gallery::pageFromName (argv[i + 1], page)) ++i;
-        else if (arg == "--screenshot" && i + 1 < argc) shot = argv[++i];
-        else if (arg == "--menu") withMenu = true;
+        if (arg == "--scale" && i + 1 < argc) o.scale = std::atoi (argv[++i]);
+        else if (arg == "--page" && i + 1 < argc && gallery::pageFromName (argv[i + 1], o.page)) ++i;
+        else if (arg == "--library" && i + 1 < argc) o.library = argv[++i];
+        else if (arg == "--screenshot" && i + 1 < argc) o.shot = argv[++i];
+        else if (arg == "--menu") o.withMenu = true;
         else
         {
-            std::fprintf (stderr, "usage: %s [--scale 0|1|2] [--page controls|front|manager|find|back] "
+            std::fprintf (stderr, "usage: %s [--scale 0|1|2] [--page controls|front|manager|back] [--library BANK_FOLDER] "
                                   "[--screenshot FILE.png [--menu]]\n", argv[0]);
             return 2;
         }
     }
-    if (scale < 0 || scale > 2) scale = 0;
-    return shot.empty() ? interactive (page, scale) : screenshot (page, scale, shot, withMenu);
+    if (o.scale < 0 || o.scale > 2) o.scale = 0;
+    try
+    {
+        return o.shot.empty() ? interactive (o) : screenshot (o);
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf (stderr, "kelvor-gallery: %s\n", e.what());
+        return 1;
+    }
 }

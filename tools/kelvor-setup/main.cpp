@@ -7,9 +7,15 @@
 //
 // kelvor-setup --bank-folder
 // Prints the bank folder the settings name.
+//
+// kelvor-setup --install-help USER_GUIDE.html
+// Copies the user guide into the user's data folder and points `HelpDir` at
+// it (unless HelpDir already names another readable document).
 
 #include "core/settings/SettingsNames.h"
 #include "core/settings/SettingsStore.h"
+#include "sys/Files.h"
+#include "tools/kelvor-setup/HelpInstall.h"
 #include "tools/kelvor-setup/LibraryInstall.h"
 
 #include <cstdio>
@@ -23,6 +29,7 @@ constexpr char kReplaceOption[] = "--replace-bank-folder";
 int usage()
 {
     std::fprintf (stderr, "usage: kelvor-setup --install-library GENERATED_BANK_FOLDER [%s]\n"
+                          "       kelvor-setup --install-help USER_GUIDE.html\n"
                           "       kelvor-setup --bank-folder\n",
                   kReplaceOption);
     return 2;
@@ -32,6 +39,44 @@ bool sameFolder (const std::string& a, const std::filesystem::path& b)
 {
     std::error_code ec;
     return std::filesystem::equivalent (a, b, ec);
+}
+
+/// Writes a path setting that must fit its read buffer; false (said) when it cannot.
+bool storePath (kelvor::SettingsStore& settings, const char* name, const std::string& path, std::size_t bufferSize)
+{
+    if (path.size() + 1 > bufferSize)
+    {
+        std::fprintf (stderr, "kelvor-setup: the path %s is longer than %s can hold\n", path.c_str(), name);
+        return false;
+    }
+    if (! settings.writeText (name, path))
+    {
+        std::fprintf (stderr, "kelvor-setup: cannot write %s to the settings in %s\n", name, settings.directory().c_str());
+        return false;
+    }
+    std::printf ("kelvor-setup: %s = %s\n", name, path.c_str());
+    return true;
+}
+
+int installHelp (kelvor::SettingsStore& settings, const char* source)
+{
+    using namespace kelvor;
+    const std::filesystem::path destination = setup::installedHelpDocument();
+    const std::string error = setup::installHelpDocument (source, destination);
+    if (! error.empty())
+    {
+        std::fprintf (stderr, "kelvor-setup: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf ("kelvor-setup: user guide in %s\n", destination.c_str());
+    // A document the user chose is kept; the default (a folder) or a missing file is replaced.
+    const std::string current = settings.readText (settings::kHelpDir, settings::kShortTextBufferSize);
+    if (! current.empty() && current != destination.string() && sys::files::isRegularFile (current))
+    {
+        std::printf ("kelvor-setup: HelpDir keeps %s\n", current.c_str());
+        return 0;
+    }
+    return storePath (settings, settings::kHelpDir, destination.string(), settings::kShortTextBufferSize) ? 0 : 1;
 }
 } // namespace
 
@@ -44,6 +89,8 @@ int main (int argc, char** argv)
         std::printf ("%s\n", settings.readText (settings::kBankFolderDir, settings::kBankFolderDirBufferSize).c_str());
         return 0;
     }
+    if (argc == 3 && std::strcmp (argv[1], "--install-help") == 0)
+        return installHelp (settings, argv[2]);
     const bool replace = argc == 4 && std::strcmp (argv[3], kReplaceOption) == 0;
     if ((argc != 3 && ! replace) || std::strcmp (argv[1], "--install-library") != 0)
         return usage();
@@ -65,17 +112,7 @@ int main (int argc, char** argv)
         return status;
     }
 
-    const std::string folder = destination.string();
-    if (folder.size() + 1 > settings::kBankFolderDirBufferSize)
-    {
-        std::fprintf (stderr, "kelvor-setup: the path %s is longer than BankFolderDir can hold\n", folder.c_str());
+    if (! storePath (settings, settings::kBankFolderDir, destination.string(), settings::kBankFolderDirBufferSize))
         return 1;
-    }
-    if (! settings.writeText (settings::kBankFolderDir, folder))
-    {
-        std::fprintf (stderr, "kelvor-setup: cannot write BankFolderDir to the settings in %s\n", settings.directory().c_str());
-        return 1;
-    }
-    std::printf ("kelvor-setup: BankFolderDir = %s\n", folder.c_str());
     return status;
 }

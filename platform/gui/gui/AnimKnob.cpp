@@ -39,28 +39,31 @@ MouseResult AnimKnob::onMouseDown (Point p, Buttons buttons)
     if (checkDefaultValue (buttons))
         return MouseResult::handledNoFurtherEvents;
     beginEdit();
-    dragging = true;
-    anchor = p;
-    anchorValue = getValue();
-    anchorFine = (buttons & mouse::shift) != 0;
+    startDrag (p, buttons);
     return MouseResult::handled;
+}
+
+void AnimKnob::setDragSteps() noexcept
+{
+    const float range = getMax() - getMin();
+    drag.setSteps (range / float (pixelsForRange), range / float (pixelsForRange * fineFactor));
+}
+
+void AnimKnob::startDrag (Point p, Buttons buttons)
+{
+    setDragSteps();
+    drag.begin (p, getValue(), buttons);
+    onMouseMoved (p, buttons | mouse::left);
 }
 
 MouseResult AnimKnob::onMouseMoved (Point p, Buttons buttons)
 {
-    if (! dragging || ! (buttons & mouse::left))
-        return dragging ? MouseResult::handled : MouseResult::notHandled;
-    const bool fine = (buttons & mouse::shift) != 0;
-    if (fine != anchorFine)
-    {
-        // Re-anchor so the value stays continuous when shift changes mid-drag.
-        anchor = p;
-        anchorValue = getValue();
-        anchorFine = fine;
-    }
-    const float perPixel = (getMax() - getMin()) / float (pixelsForRange * (fine ? fineFactor : 1));
+    if (! drag.isActive())
+        return MouseResult::notHandled;
+    if (! (buttons & mouse::left) || ! drag.isNewPoint (p))
+        return MouseResult::handled;
     const float before = getValue();
-    setValue (anchorValue + float (anchor.y - p.y) * perPixel);
+    setValue (drag.valueAt (p, buttons));
     if (getValue() != before)
         notifyValueChanged();
     return MouseResult::handled;
@@ -68,10 +71,18 @@ MouseResult AnimKnob::onMouseMoved (Point p, Buttons buttons)
 
 MouseResult AnimKnob::onMouseUp (Point, Buttons)
 {
-    if (! dragging) return MouseResult::notHandled;
-    dragging = false;
+    if (! drag.isActive()) return MouseResult::notHandled;
+    drag.end();
     endEdit();
+    setDirty();
     return MouseResult::handled;
+}
+
+void AnimKnob::mouseCaptureLost()
+{
+    if (! drag.isActive()) return;
+    drag.end();
+    endEdit();
 }
 
 bool AnimKnob::onWheel (Point, float distance, Buttons buttons)

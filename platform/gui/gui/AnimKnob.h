@@ -2,10 +2,12 @@
 // gui::AnimKnob: a knob drawn from a film strip (frames of equal height
 // stacked vertically). Frame k of n shows the normalized value trunc((n-1)·v).
 // Dragging is linear and vertical: 200 pixels cover the whole range, 2000
-// with shift; control-click returns to the default value; the wheel moves the
-// value by a tenth of the range per notch (a hundredth with shift).
+// with shift (setFineFactor changes that); control-click returns to the
+// default value; the wheel moves the value by a tenth of the range per notch
+// (a hundredth with shift).
 
 #include "gui/Control.h"
+#include "gui/LinearDrag.h"
 
 namespace gui
 {
@@ -29,16 +31,25 @@ public:
     MouseResult onMouseMoved (Point, Buttons) override;
     MouseResult onMouseUp (Point, Buttons) override;
     bool onWheel (Point, float distance, Buttons) override;
+    void mouseCaptureLost() override;
 
     static constexpr int pixelsForRange = 200;
-    static constexpr int fineFactor = 10;
+    static constexpr int defaultFineFactor = 10;
+    /// With shift, dragging is this many times finer.
+    void setFineFactor (int factor) noexcept { fineFactor = factor < 1 ? 1 : factor; }
+
+protected:
+    /// Starts a drag gesture at `p` (inside an edit gesture) and handles the
+    /// point as a first move.
+    void startDrag (Point p, Buttons buttons);
+    bool isDragging() const noexcept { return drag.isActive(); }
 
 private:
+    void setDragSteps() noexcept;
+
     int frames;
     bool inverseBitmap = false;
-    bool dragging = false;
-    Point anchor;
-    float anchorValue = 0.0f;
-    bool anchorFine = false;
+    int fineFactor = defaultFineFactor;
+    LinearDrag drag { LinearDrag::Axis::vertical, 0.0f, 0.0f };
 };
 } // namespace gui

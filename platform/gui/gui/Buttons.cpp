@@ -56,6 +56,16 @@ MouseResult KickButton::onMouseUp (Point, Buttons)
     return MouseResult::handled;
 }
 
+void KickButton::mouseCaptureLost()
+{
+    if (! pressed) return;
+    pressed = false;
+    pointerInside = false;
+    setValue (getMin());
+    setDirty();
+    endEdit();
+}
+
 OnOffButton::OnOffButton (const Rect& size, ControlListener* listener, int tag, std::shared_ptr<Bitmap> bg)
     : Control (size, listener, tag, std::move (bg))
 {

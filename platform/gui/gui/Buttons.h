@@ -20,6 +20,8 @@ public:
     MouseResult onMouseDown (Point, Buttons) override;
     MouseResult onMouseMoved (Point, Buttons) override;
     MouseResult onMouseUp (Point, Buttons) override;
+    /// Taken off the frame while held: released without telling the listener.
+    void mouseCaptureLost() override;
 
 private:
     bool pressed = false;

@@ -16,7 +16,7 @@ void Control::setValue (float v)
     const float lo = std::min (minValue, maxValue), hi = std::max (minValue, maxValue);
     v = std::clamp (v, lo, hi);
     if (value.exchange (v, std::memory_order_relaxed) != v)
-        setDirty();
+        valueNeedsDrawing();
 }
 
 float Control::getValueNormalized() const noexcept

@@ -68,6 +68,11 @@ public:
     bool checkDefaultValue (Buttons buttons);
 
 protected:
+    /// The value changed: by default the whole control is drawn again. A
+    /// control that knows which part shows the value may ask for less. Called
+    /// on the thread that set the value.
+    virtual void valueNeedsDrawing() noexcept { setDirty(); }
+
     std::shared_ptr<Bitmap> background;
 
 private:

@@ -48,7 +48,12 @@ bool Frame::removeView (View* view)
     auto it = std::find (views.begin(), views.end(), view);
     if (it == views.end()) return false;
     views.erase (it);
-    if (view == mouseDownView) mouseDownView = nullptr;
+    if (view == mouseDownView || view == pressedView)
+    {
+        mouseDownView = nullptr;
+        pressedView = nullptr;
+        view->mouseCaptureLost();
+    }
     if (view == focusView)
     {
         focusView = nullptr;
@@ -122,7 +127,7 @@ void Frame::idle()
     if (tooltips)
     {
         const Point mouse = window->mousePosition();
-        tooltips->idle (mouse, rect.contains (mouse) ? getViewAt (mouse) : nullptr);
+        tooltips->idle (mouse, rect.contains (mouse) && window->hasPointer() ? getViewAt (mouse) : nullptr);
     }
     redrawDirty();
 }
@@ -202,9 +207,9 @@ std::optional<MenuChoice> Frame::popupMenu (OptionMenu& menu, Point where)
     return choice;
 }
 
-void Frame::enableTooltips (std::uint32_t delayMs)
+void Frame::enableTooltips (std::uint32_t delayMs, std::function<std::uint32_t()> clock)
 {
-    tooltips = std::make_unique<TooltipSupport> (*this, delayMs);
+    tooltips = std::make_unique<TooltipSupport> (*this, delayMs, std::move (clock));
 }
 
 void Frame::disableTooltips()
@@ -240,8 +245,12 @@ void Frame::dispatchMouseDown (Point p, Buttons buttons, std::uint32_t timeMs)
     mouseDownView = nullptr;
     if (target == nullptr || ! target->getMouseEnabled())
         return;
+    pressedView = target;
     const MouseResult result = target->onMouseDown (p, buttons);
-    if (result == MouseResult::handled && containsView (target))
+    // A view that the press took off the frame (a screen change) keeps no capture.
+    const bool stillPressed = pressedView == target;
+    pressedView = nullptr;
+    if (result == MouseResult::handled && stillPressed && containsView (target))
         mouseDownView = target;
 }
 
@@ -270,6 +279,11 @@ bool Frame::dispatchWheel (Point p, float distance, Buttons buttons)
 {
     lastMouse = p;
     if (tooltips) tooltips->mouseDown();
+    return onWheel (p, distance, buttons);
+}
+
+bool Frame::onWheel (Point p, float distance, Buttons buttons)
+{
     View* target = getViewAt (p);
     return target != nullptr && target->getMouseEnabled() && target->onWheel (p, distance, buttons);
 }

@@ -14,6 +14,7 @@
 #include "gui/View.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -93,6 +94,9 @@ public:
     /// The frame's key handler: by default the focus view's. Answers whether
     /// the key was used.
     virtual bool onKeyDown (const KeyCode& key);
+    /// The frame's wheel handler: by default the wheel of the view under the
+    /// pointer. Answers whether something used it.
+    virtual bool onWheel (Point p, float distance, Buttons buttons);
     bool isKeyDown (VirtualKey key) const { return window && window->isKeyDown (key); }
     bool isWindowActive() const { return window && window->isActive(); }
 
@@ -103,8 +107,9 @@ public:
     const MenuStyle& getMenuStyle() const noexcept { return menuStyle; }
 
     // --- tool-tips ---
-    /// Shows each view's tool-tip text after the pointer rested on it for delayMs.
-    void enableTooltips (std::uint32_t delayMs);
+    /// Shows each view's tool-tip text after the pointer rested on it for
+    /// delayMs, timed by `clock` (milliseconds; a monotonic clock when empty).
+    void enableTooltips (std::uint32_t delayMs, std::function<std::uint32_t()> clock = {});
     void disableTooltips();
     TooltipSupport* getTooltipSupport() const noexcept { return tooltips.get(); }
 
@@ -127,6 +132,7 @@ private:
     std::shared_ptr<Bitmap> background;
     std::vector<Rect> invalid;
     View* mouseDownView = nullptr;
+    View* pressedView = nullptr; // the view handling a press right now
     View* focusView = nullptr;
     Point lastMouse { -1, -1 };
     bool popupOpen = false;

@@ -24,6 +24,9 @@ public:
     virtual void paint (const std::vector<Rect>& areas) = 0;
     /// The pointer position in frame coordinates (may lie outside the frame).
     virtual Point mousePosition() const = 0;
+    /// Whether the pointer is in the window itself, not over another window
+    /// that covers it (tool-tips show only then).
+    virtual bool hasPointer() const { return true; }
     /// Shows a pop-up menu at a frame point and returns when it closes.
     virtual std::optional<MenuChoice> runPopupMenu (OptionMenu& menu, Point where, const MenuStyle& style) = 0;
     virtual void showTooltip (const std::string& text, Point where) = 0;

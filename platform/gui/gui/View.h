@@ -43,6 +43,9 @@ public:
     virtual bool onKeyDown (const KeyCode&) { return false; }
     virtual void focusGained() {}
     virtual void focusLost() {}
+    /// The view was taken off its frame while it held the mouse (a press
+    /// whose release it will not see): it ends its gesture without acting.
+    virtual void mouseCaptureLost() {}
     /// Whether the point hits the view (the frame asks before giving it a click).
     virtual bool hitTest (Point p) const { return rect.contains (p); }
 

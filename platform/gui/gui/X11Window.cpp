@@ -94,6 +94,7 @@ struct X11Window::State
     std::unique_ptr<x11::Surface> surface;
     std::unique_ptr<PopupWindow> tooltip;
     bool destroyed = false; // the host destroyed its window (and so ours) first
+    bool pointerInside = false; // from the enter and leave events: no other window covers the pointer
 
     ~State()
     {
@@ -207,7 +208,12 @@ void X11Window::pumpEvents()
                     frame.dispatchKeyDown (k);
                 break;
             }
+            case EnterNotify:
+                st->pointerInside = true;
+                break;
             case LeaveNotify:
+                // A window mapped over ours takes the pointer too.
+                st->pointerInside = false;
                 frame.dispatchMouseExited();
                 break;
             case DestroyNotify:
@@ -239,6 +245,11 @@ Point X11Window::mousePosition() const
     if (st->destroyed || ! XQueryPointer (st->dpy, st->win, &root, &child, &rx, &ry, &wx, &wy, &mask))
         return { -1, -1 };
     return { wx, wy };
+}
+
+bool X11Window::hasPointer() const
+{
+    return st->pointerInside && ! st->destroyed;
 }
 
 bool X11Window::isKeyDown (VirtualKey key) const

@@ -30,6 +30,7 @@ public:
     void pumpEvents() override;
     void paint (const std::vector<Rect>& areas) override;
     Point mousePosition() const override;
+    bool hasPointer() const override;
     std::optional<MenuChoice> runPopupMenu (OptionMenu& menu, Point where, const MenuStyle& style) override;
     void showTooltip (const std::string& text, Point where) override;
     void hideTooltip() override;

@@ -1,0 +1,181 @@
+#include "core/editor/ControlFactory.h"
+
+#include "core/engine/APlugin.h"
+#include "core/model/ParameterTable.h"
+
+namespace kelvor
+{
+namespace
+{
+gui::Rect toRect (skin::Box b) { return gui::Rect::fromSize (b.x, b.y, b.w, b.h); }
+bool isSlot (int tag) { return tag >= 0 && tag < kNumParams; }
+} // namespace
+
+ControlFactory::ControlFactory (gui::ControlListener& l, APlugin& e, const EditorSkin& s, ControlRegistry& r)
+    : listener (l), engine (e), skin (s), registry (r)
+{
+}
+
+std::span<const std::string_view> ControlFactory::valueNames (int slot) noexcept
+{
+    switch (slot)
+    {
+        case slot::quantization: return kQuantizationNames;
+        case slot::springTime: return kSpringTimeNames;
+        case slot::restPosition: return kRestPositionNames;
+        case slot::lazyMode: return kLazyModeNames;
+        case slot::lazyTrigger: return kLazyTriggerNames;
+        default: return {};
+    }
+}
+
+gui::Rect ControlFactory::bitmapRect (const skin::ControlSpec& spec) const
+{
+    return toRect (skin::bitmapBox (spec, skin.scaleIndex()));
+}
+
+void ControlFactory::enrol (gui::Control& control, bool menuIndexed, bool parameterTooltip)
+{
+    const int tag = control.getTag();
+    if (auto* menu = dynamic_cast<TOptionMenu*> (&control); menu != nullptr && menuIndexed && isSlot (tag))
+        menu->setCurrent (engine.stepIndex (tag));
+    else if (isSlot (tag))
+    {
+        control.setDefaultValue (engine.defaultValue (tag));
+        control.setValue (engine.getParameter (tag));
+    }
+    else
+    {
+        control.setDefaultValue (0.0f);
+        control.setValue (0.0f);
+    }
+    registry.add (&control, menuIndexed, parameterTooltip);
+}
+
+std::unique_ptr<TOnOff> ControlFactory::makeSwitch (const skin::ControlSpec& spec)
+{
+    auto bitmap = skin.bitmap (spec.bitmap);
+    if (! bitmap)
+        return nullptr;
+    auto control = std::make_unique<TOnOff> (bitmapRect (spec), &listener, spec.tag, std::move (bitmap));
+    enrol (*control, false, true);
+    return control;
+}
+
+std::unique_ptr<gui::KickButton> ControlFactory::makeButton (const skin::ControlSpec& spec)
+{
+    auto bitmap = skin.bitmap (spec.bitmap);
+    if (! bitmap)
+        return nullptr;
+    auto control = std::make_unique<gui::KickButton> (bitmapRect (spec), &listener, skin::tagNone, std::move (bitmap));
+    enrol (*control, false, false);
+    return control;
+}
+
+std::unique_ptr<gui::KickButton> ControlFactory::makeArea (const skin::ControlSpec& spec, bool registered)
+{
+    // An area sized by a bitmap (the back screen's full-frame area) takes that bitmap's size.
+    gui::Rect r = toRect (skin::plainBox (spec, skin.scaleIndex()));
+    if (spec.w == 0 && spec.bitmap != 0)
+        if (const skin::BitmapSpec* b = skin::findBitmap (spec.bitmap))
+            r = gui::Rect::fromSize (r.left, r.top, b->widthAt (skin.scaleIndex()), b->heightAt (skin.scaleIndex()));
+    auto control = std::make_unique<gui::KickButton> (r, &listener, skin::tagNone);
+    if (registered)
+        enrol (*control, false, false);
+    return control;
+}
+
+std::unique_ptr<TRadioButton> ControlFactory::makeRadio (const skin::ControlSpec& spec)
+{
+    auto bitmap = skin.bitmap (spec.bitmap);
+    if (! bitmap)
+        return nullptr;
+    return std::make_unique<TRadioButton> (bitmapRect (spec), &listener, skin::tagNone, std::move (bitmap));
+}
+
+std::unique_ptr<TKnob> ControlFactory::makeKnob (const skin::ControlSpec& spec)
+{
+    if (! isSlot (spec.tag) || spec.knobKind < 0 || spec.knobKind >= (int) skin::knobKinds.size())
+        return nullptr;
+    const skin::KnobKind& kind = skin::knobKinds[std::size_t (spec.knobKind)];
+    TKnob::Look look;
+    look.ring = skin.bitmap (kind.ring);
+    look.body = skin.bitmap (kind.body);
+    if (! look.ring || ! look.body)
+        return nullptr;
+    const std::size_t s = std::size_t (skin.scaleIndex());
+    look.text = { skin.standardFont(), colourOf (kind.greenLabel ? skin::colour::green : skin::colour::grey), gui::Align::center };
+    look.labelWidthExtra = skin.truncScaled (float (spec.labelWidth));
+    look.labelShift = spec.labelShift.at (skin.scaleIndex());
+    look.labelHeight = skin::knobLabelHeight[s];
+    look.labelOverlap = skin::knobLabelOverlap[s];
+    const int frameHeight = look.ring->height() / TKnob::kFrames;
+    const gui::Rect r = toRect (skin::knobBox (spec, skin.scaleIndex(), look.ring->width(), frameHeight));
+    auto control = std::make_unique<TKnob> (r, &listener, spec.tag, std::move (look), std::string (spec.label));
+    enrol (*control, false, true);
+    return control;
+}
+
+std::unique_ptr<TOptionMenu> ControlFactory::makeOptionMenu (const skin::ControlSpec& spec,
+                                                             std::span<const std::string_view> entries,
+                                                             TOptionMenu::Mode mode, gui::Align align, gui::Color text)
+{
+    TOptionMenu::Look look;
+    look.text = { skin.standardFont(), text, align };
+    look.arrowLeft = skin.bitmap (skin::id::arrowLeft);
+    look.arrowRight = skin.bitmap (skin::id::arrowRight);
+    look.arrowZone = skin.truncScaled (float (skin::menuArrowZone));
+    auto menu = std::make_unique<TOptionMenu> (toRect (skin::menuBox (spec, skin.scaleIndex())), &listener, spec.tag, mode,
+                                               std::move (look));
+    for (std::string_view e : entries)
+        menu->addEntry (std::string (e));
+    enrol (*menu, true, true);
+    return menu;
+}
+
+std::unique_ptr<TOptionMenu> ControlFactory::makeParameterMenu (const skin::ControlSpec& spec)
+{
+    if (! isSlot (spec.tag) || engine.stepCount (spec.tag) == -1)
+        return nullptr;
+    const auto names = valueNames (spec.tag);
+    const auto count = std::min<std::size_t> (names.size(), std::size_t (engine.stepCount (spec.tag)));
+    return makeOptionMenu (spec, names.first (count), TOptionMenu::Mode::parameterArrows, gui::Align::center,
+                           colourOf (skin::colour::green));
+}
+
+std::unique_ptr<TVu> ControlFactory::makeMeter (const skin::ControlSpec& spec)
+{
+    return std::make_unique<TVu> (bitmapRect (spec), skin.bitmap (spec.bitmap));
+}
+
+std::unique_ptr<THorizontalSlider> ControlFactory::makePanDisplay (const skin::ControlSpec& spec)
+{
+    THorizontalSlider::Look look;
+    look.ball = skin.bitmap (skin::id::ball);
+    look.ghost = skin.bitmap (skin::id::ghostBall);
+    look.labels = { skin.standardFont(), colourOf (skin::colour::green), gui::Align::center };
+    look.scaleIndex = skin.scaleIndex();
+    auto pan = std::make_unique<THorizontalSlider> (toRect (skin::plainBox (spec, skin.scaleIndex())), &listener, spec.tag,
+                                                    std::move (look));
+    enrol (*pan, false, false);
+    return pan;
+}
+
+std::unique_ptr<TLFOScreen> ControlFactory::makeLfoDisplay (const skin::ControlSpec& spec)
+{
+    auto lfo = std::make_unique<TLFOScreen> (toRect (skin::plainBox (spec, skin.scaleIndex())), &listener);
+    enrol (*lfo, false, false);
+    return lfo;
+}
+
+std::unique_ptr<TControlMenu> ControlFactory::makeControlMenu (const skin::ControlSpec& spec)
+{
+    return std::make_unique<TControlMenu> (toRect (skin::plainBox (spec, skin.scaleIndex())), &listener);
+}
+
+std::unique_ptr<TReadout> ControlFactory::makeReadout (const skin::ControlSpec& spec, std::string text)
+{
+    const gui::TextStyle style { skin.readoutFont(), colourOf (skin::colour::dark), gui::Align::left };
+    return std::make_unique<TReadout> (toRect (skin::plainBox (spec, skin.scaleIndex())), style, std::move (text));
+}
+} // namespace kelvor

@@ -1,0 +1,71 @@
+#pragma once
+// The factories of the editor's controls: each computes a control's rectangle
+// from its layout numbers at the editor's scale (the rules of
+// core/resources/SkinLayout.h), makes the control with the editor as its
+// listener and registers it where the control follows the engine. A
+// registered control of a parameter slot starts at the engine's value with
+// the slot's default value as its own; any other starts at 0.
+
+#include "core/editor/ControlRegistry.h"
+#include "core/editor/EditorSkin.h"
+#include "core/editor/TControlMenu.h"
+#include "core/editor/THorizontalSlider.h"
+#include "core/editor/TKnob.h"
+#include "core/editor/TLFOScreen.h"
+#include "core/editor/TOnOff.h"
+#include "core/editor/TOptionMenu.h"
+#include "core/editor/TRadioButton.h"
+#include "core/editor/TReadout.h"
+#include "core/editor/TVu.h"
+#include "gui/Buttons.h"
+
+#include <memory>
+#include <span>
+#include <string_view>
+
+namespace kelvor
+{
+class APlugin;
+
+class ControlFactory
+{
+public:
+    ControlFactory (gui::ControlListener& listener, APlugin& engine, const EditorSkin& skin, ControlRegistry& registry);
+
+    /// A two-state switch; null without its bitmap. Registered with the parameter tool-tip.
+    std::unique_ptr<TOnOff> makeSwitch (const skin::ControlSpec& spec);
+    /// A momentary bitmap button (tag 9999); null without its bitmap. Registered.
+    std::unique_ptr<gui::KickButton> makeButton (const skin::ControlSpec& spec);
+    /// An invisible momentary button over an area (tag 9999). Registered unless told not to.
+    std::unique_ptr<gui::KickButton> makeArea (const skin::ControlSpec& spec, bool registered = true);
+    /// A radio button (tag 9999); null without its bitmap. Not registered.
+    std::unique_ptr<TRadioButton> makeRadio (const skin::ControlSpec& spec);
+    /// A parameter knob; null for a tag that is not a parameter slot.
+    std::unique_ptr<TKnob> makeKnob (const skin::ControlSpec& spec);
+    /// An option menu with its entries, registered with both flags.
+    std::unique_ptr<TOptionMenu> makeOptionMenu (const skin::ControlSpec& spec, std::span<const std::string_view> entries,
+                                                 TOptionMenu::Mode mode, gui::Align align, gui::Color text);
+    /// The menu of a stepped parameter (its value names, centred, arrow
+    /// zones, green); null for a continuous slot.
+    std::unique_ptr<TOptionMenu> makeParameterMenu (const skin::ControlSpec& spec);
+    std::unique_ptr<TVu> makeMeter (const skin::ControlSpec& spec);
+    std::unique_ptr<THorizontalSlider> makePanDisplay (const skin::ControlSpec& spec);
+    std::unique_ptr<TLFOScreen> makeLfoDisplay (const skin::ControlSpec& spec);
+    std::unique_ptr<TControlMenu> makeControlMenu (const skin::ControlSpec& spec);
+    std::unique_ptr<TReadout> makeReadout (const skin::ControlSpec& spec, std::string text);
+
+    int scaleIndex() const noexcept { return skin.scaleIndex(); }
+
+    /// The value names of a stepped parameter slot (empty for any other slot).
+    static std::span<const std::string_view> valueNames (int slot) noexcept;
+
+private:
+    gui::Rect bitmapRect (const skin::ControlSpec& spec) const;
+    void enrol (gui::Control& control, bool menuIndexed, bool parameterTooltip);
+
+    gui::ControlListener& listener;
+    APlugin& engine;
+    const EditorSkin& skin;
+    ControlRegistry& registry;
+};
+} // namespace kelvor

@@ -1,0 +1,210 @@
+#include "core/editor/EditorScreens.h"
+
+#include "core/editor/VersionText.h"
+#include "core/model/ParameterTable.h"
+
+#include <algorithm>
+
+namespace kelvor
+{
+namespace
+{
+struct RoleName
+{
+    std::string_view name;
+    Role role;
+};
+
+/// The controls of the layout tables that have a command of their own, by name.
+constexpr RoleName kRoles[] = {
+    { "preset menu", Role::presetMenu },
+    { "folder menu", Role::folderMenu },
+    { "EDIT", Role::edit },
+    { "ORIG", Role::orig },
+    { "HELP", Role::help },
+    { "ECS menu", Role::ecsMenu },
+    { "MANAGER", Role::manager },
+    { "back-screen area", Role::backArea },
+    { "web-site area", Role::webArea },
+    { "settings button", Role::settingsButton },
+    { "reset to left", Role::resetLeft },
+    { "reset to centre", Role::resetCentre },
+    { "reset to right", Role::resetRight },
+    { "reset limits", Role::resetLimits },
+    { "full-frame area", Role::fullFrameArea },
+    { "version readout", Role::versionReadout },
+    { "Computer Keyboard switch", Role::keyboardSwitch },
+    { "MIDI Preset switch", Role::midiPresetSwitch },
+    { "MIDI Bank switch", Role::midiBankSwitch },
+    { "External MIDI Capture switch", Role::midiCaptureSwitch },
+    { "screen-size menu", Role::screenSizeMenu },
+};
+
+constexpr bool inLayout (std::string_view name)
+{
+    for (const auto& c : skin::frontScreen)
+        if (c.name == name)
+            return true;
+    for (const auto& c : skin::backScreen)
+        if (c.name == name)
+            return true;
+    return false;
+}
+
+constexpr bool allRolesInLayout()
+{
+    for (const RoleName& r : kRoles)
+        if (! inLayout (r.name))
+            return false;
+    return true;
+}
+static_assert (allRolesInLayout(), "every named control is in the layout tables");
+
+Role roleOfName (std::string_view name)
+{
+    for (const RoleName& r : kRoles)
+        if (r.name == name)
+            return r.role;
+    return Role::none;
+}
+
+/// Vertical text offset of the preset and folder menus, by scale index.
+constexpr int kCaptionTextOffset[skin::scaleCount] = { 0, 1, 2 };
+
+template <typename T>
+T* as (gui::View* v)
+{
+    return dynamic_cast<T*> (v);
+}
+} // namespace
+
+EditorScreens::EditorScreens (ControlFactory& factory, int vendorVersion)
+{
+    for (std::size_t i = 0; i < skin::frontScreen.size(); ++i)
+        if (gui::View* v = build (factory, skin::frontScreen[i], vendorVersion))
+        {
+            frontViews.push_back (v);
+            if (i < std::size_t (skin::sharedFrontRows))
+                sharedViews.push_back (v);
+        }
+    for (const skin::ControlSpec& spec : skin::backScreen)
+        if (gui::View* v = build (factory, spec, vendorVersion))
+            backViews.push_back (v);
+
+    presetMenu = as<TOptionMenu> (withRole (Role::presetMenu));
+    folderMenu = as<TOptionMenu> (withRole (Role::folderMenu));
+    editButton = as<gui::KickButton> (withRole (Role::edit));
+    resetButtons = { as<gui::KickButton> (withRole (Role::resetLeft)), as<gui::KickButton> (withRole (Role::resetCentre)),
+                     as<gui::KickButton> (withRole (Role::resetRight)) };
+    versionReadout = as<TReadout> (withRole (Role::versionReadout));
+    screenSizeMenu = as<TOptionMenu> (withRole (Role::screenSizeMenu));
+    backSwitches = { as<TOnOff> (withRole (Role::keyboardSwitch)), as<TOnOff> (withRole (Role::midiPresetSwitch)),
+                     as<TOnOff> (withRole (Role::midiBankSwitch)), as<TOnOff> (withRole (Role::midiCaptureSwitch)) };
+    std::size_t meter = 0;
+    for (gui::View* v : frontViews)
+    {
+        if (auto* m = as<TVu> (v); m != nullptr && meter < meters.size())
+            meters[meter++] = m;
+        if (auto* k = as<TKnob> (v); k != nullptr && k->getTag() == slot::lazySpeed)
+            speedKnob = k;
+        if (auto* p = as<THorizontalSlider> (v))
+            panDisplay = p;
+        if (auto* l = as<TLFOScreen> (v))
+            lfoDisplay = l;
+    }
+}
+
+gui::View* EditorScreens::adopt (std::unique_ptr<gui::View> view, const skin::ControlSpec& spec)
+{
+    if (! view)
+        return nullptr;
+    gui::View* raw = view.get();
+    owned.push_back (std::move (view));
+    names.push_back ({ raw, roleOfName (spec.name), spec.tooltip, spec.detail });
+    return raw;
+}
+
+gui::View* EditorScreens::build (ControlFactory& factory, const skin::ControlSpec& spec, int vendorVersion)
+{
+    using K = skin::Kind;
+    const gui::Color grey = colourOf (skin::colour::grey);
+    switch (spec.kind)
+    {
+        case K::presetMenu:
+        case K::folderMenu:
+        {
+            // Their entries come with the preset library's menus; here they show the current names.
+            auto menu = factory.makeOptionMenu (spec, {}, TOptionMenu::Mode::plain, gui::Align::left, grey);
+            menu->setTextOffset (kCaptionTextOffset[factory.scaleIndex()]);
+            return adopt (std::move (menu), spec);
+        }
+        case K::plainMenu:
+        {
+            const std::span<const std::string_view> entries =
+                spec.tag == skin::tagEcsMenu ? std::span<const std::string_view> (skin::ecsMenuEntries)
+                                             : std::span<const std::string_view> (skin::screenSizeEntries);
+            return adopt (factory.makeOptionMenu (spec, entries, TOptionMenu::Mode::plain, gui::Align::center, grey), spec);
+        }
+        case K::parameterMenu:
+        {
+            auto menu = factory.makeParameterMenu (spec);
+            if (menu)
+                parameterMenuList.push_back (menu.get());
+            return adopt (std::move (menu), spec);
+        }
+        case K::button: return adopt (factory.makeButton (spec), spec);
+        case K::area: return adopt (factory.makeArea (spec, roleOfName (spec.name) != Role::fullFrameArea), spec);
+        case K::switchControl: return adopt (factory.makeSwitch (spec), spec);
+        case K::radio: return adopt (factory.makeRadio (spec), spec);
+        case K::knob: return adopt (factory.makeKnob (spec), spec);
+        case K::controlMenu: return adopt (factory.makeControlMenu (spec), spec);
+        case K::meter: return adopt (factory.makeMeter (spec), spec);
+        case K::panDisplay: return adopt (factory.makePanDisplay (spec), spec);
+        case K::lfoDisplay: return adopt (factory.makeLfoDisplay (spec), spec);
+        case K::readout: return adopt (factory.makeReadout (spec, versionReadoutText (vendorVersion)), spec);
+        default: return nullptr; // the manager screen's lists and search field
+    }
+}
+
+const EditorScreens::Named* EditorScreens::named (const gui::View* view) const noexcept
+{
+    for (const Named& n : names)
+        if (n.view == view)
+            return &n;
+    return nullptr;
+}
+
+Role EditorScreens::roleOf (const gui::View* view) const noexcept
+{
+    const Named* n = named (view);
+    return n ? n->role : Role::none;
+}
+
+std::string_view EditorScreens::tooltipOf (const gui::View* view) const noexcept
+{
+    const Named* n = named (view);
+    return n ? n->tooltip : std::string_view {};
+}
+
+std::string_view EditorScreens::tooltipDetailOf (const gui::View* view) const noexcept
+{
+    const Named* n = named (view);
+    return n ? n->detail : std::string_view {};
+}
+
+gui::View* EditorScreens::withRole (Role role) const noexcept
+{
+    for (const Named& n : names)
+        if (n.role == role)
+            return n.view;
+    return nullptr;
+}
+
+TOptionMenu* EditorScreens::parameterMenu (int slot) const noexcept
+{
+    for (TOptionMenu* m : parameterMenuList)
+        if (m->getTag() == slot)
+            return m;
+    return nullptr;
+}
+} // namespace kelvor

@@ -1,0 +1,31 @@
+#include "core/editor/myFrame.h"
+
+#include "core/editor/uEditor.h"
+
+namespace kelvor
+{
+myFrame::myFrame (const gui::Rect& size, uEditor& e) : gui::Frame (size, &e), editor (e)
+{
+    editor.setKnobMode (kLinearKnobMode);
+}
+
+bool myFrame::onKeyDown (const gui::KeyCode& key)
+{
+    if (gui::Frame::onKeyDown (key))
+        return true;
+    return editor.frameKeyDown (key);
+}
+
+bool myFrame::onWheel (gui::Point p, float distance, gui::Buttons buttons)
+{
+    if (gui::Frame::onWheel (p, distance, buttons))
+        return true;
+    return editor.wheelNow (distance);
+}
+
+uEditor* editorOf (const gui::View& view) noexcept
+{
+    auto* frame = dynamic_cast<myFrame*> (view.getFrame());
+    return frame != nullptr ? &frame->getEditor() : nullptr;
+}
+} // namespace kelvor

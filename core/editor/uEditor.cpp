@@ -1,0 +1,486 @@
+// uEditor: construction, the window's lifecycle, the idle cycle, the engine's
+// calls (through the mailbox) and the screens. The commands of the controls
+// are in uEditorCommands.cpp.
+
+#include "core/editor/uEditor.h"
+
+#include "core/editor/ControlFactory.h"
+#include "core/settings/SettingsNames.h"
+#include "gui/MenuPopup.h"
+#include "gui/X11Window.h"
+#include "sys/Clock.h"
+#include "sys/Process.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace kelvor
+{
+namespace
+{
+/// The idle cycle's own work runs at most this often (25 times a second).
+constexpr std::uint32_t kIdleIntervalMs = 40;
+/// Host products whose key events the editor takes (instead of polling keys).
+constexpr char kHostKeysProduct[] = "Cuba";
+
+std::unique_ptr<gui::PlatformWindow> makeX11Window (gui::Frame& frame, void* parent, std::string* error)
+{
+    return gui::X11Window::create (frame, (unsigned long) reinterpret_cast<std::uintptr_t> (parent), error);
+}
+
+bool isSlot (int index) { return index >= 0 && index < kNumParams; }
+} // namespace
+
+uEditor::uEditor (APlugin& e, Options options)
+    : vst2::EditorBase (&e), plugin (e), clock (options.clock ? std::move (options.clock) : std::function<std::uint32_t()> (sys::tickMillis)),
+      makeWindow (options.makeWindow ? std::move (options.makeWindow) : WindowMaker (makeX11Window)),
+      openOnDesktop (options.openOnDesktop ? std::move (options.openOnDesktop)
+                                           : std::function<bool (const std::string&)> (sys::openWithDesktop))
+{
+    SettingsStore& settings = plugin.settingsStore();
+    scale = settings.readScreenSize();
+    lastKeyTick = lastStepTime = now();
+    keyboard = settings.readFlag (settings::kKey, true);
+    toolTips = settings.readFlag (settings::kToolTip, true);
+    // The frame takes the size of the front background at this scale.
+    const skin::BitmapSpec& background = *skin::findBitmap (skin::id::frontBackground);
+    rect = { 0, 0, (vst2::VstInt16) background.heightAt (scale), (vst2::VstInt16) background.widthAt (scale) };
+    plugin.attachEditor (this, this);
+}
+
+uEditor::~uEditor()
+{
+    close();
+    plugin.attachEditor (nullptr, nullptr);
+}
+
+bool uEditor::getRect (vst2::ERect** r)
+{
+    if (r == nullptr)
+        return false;
+    *r = &rect;
+    return true;
+}
+
+// ---------------------------------------------------------------- open and close
+
+bool uEditor::open (void* parent)
+{
+    if (frameObject)
+        close();
+    vst2::EditorBase::open (parent);
+    keyLatch = false;
+    menuOpen = false;
+    plugin.setEditorBuilding (true);
+    plugin.setEditorReady (false);
+    ready = false;
+    shownScreen = Screen::front;
+
+    // Nothing is shown yet: the first idle cycle draws the EDIT button and
+    // the reset buttons as the engine has them then.
+    shownEdited = -1;
+    shownLazy = -1;
+    lastKeyTick = lastStepTime = now();
+    lastIdle = now() - kIdleIntervalMs;
+    editedSlot = -1;
+
+    char product[vst2::kVstMaxProductStrLen + 1] = {};
+    plugin.getHostProductString (product);
+    product[24] = 0;
+    for (char& c : product)
+        if ((unsigned char) c < 32)
+        {
+            c = 0;
+            break;
+        }
+    hostKeysFlag = std::strncmp (product, kHostKeysProduct, 4) == 0;
+
+    skinSet = std::make_unique<EditorSkin> (scale);
+    auto background = skinSet->bitmap (skin::id::frontBackground);
+    const gui::Rect size = background ? background->bounds() : gui::Rect { 0, 0, rect.right, rect.bottom };
+    frameObject = std::make_unique<myFrame> (size, *this);
+    std::string error;
+    auto window = makeWindow (*frameObject, parent, &error);
+    if (! window)
+    {
+        std::fprintf (stderr, "KELVOR: the editor window cannot be opened: %s\n", error.c_str());
+        frameObject.reset();
+        skinSet.reset();
+        plugin.setEditorBuilding (false);
+        vst2::EditorBase::close();
+        return false;
+    }
+    frameObject->setWindow (std::move (window));
+    frameObject->setBackground (background);
+    frameObject->setMenuStyle (gui::MenuStyle::standard (skinSet->factor()));
+    frameObject->enableTooltips (skin::tooltipDelayMs, clock);
+
+    controls.clear();
+    ControlFactory factory (*this, plugin, *skinSet, controls);
+    screenSet = std::make_unique<EditorScreens> (factory, plugin.getVendorVersion());
+    if (! toolTips)
+        setToolTips (false);
+    mailbox.clear();
+    showFrontScreen();
+
+    plugin.setEditorBuilding (false);
+    plugin.setEditorReady (true);
+    ready = true;
+    windowOpen.store (true, std::memory_order_release);
+    // What the library's worker has to tell the user now waits for this window.
+    plugin.presetLibrary().setEditorOpen (true);
+    refreshNow();
+    return true;
+}
+
+void uEditor::close()
+{
+    if (ready)
+        plugin.presetLibrary().setEditorOpen (false);
+    ready = false;
+    windowOpen.store (false, std::memory_order_release);
+    if (frameObject)
+    {
+        endOpenGestures();
+        frameObject->removeAllViews();
+        frameObject->closeWindow();
+        frameObject.reset();
+    }
+    controls.clear();
+    screenSet.reset();
+    skinSet.reset();
+    frontBuilt = false;
+    editedSlot = -1;
+    vst2::EditorBase::close();
+}
+
+void uEditor::endOpenGestures()
+{
+    // A drag the window closes under still tells the host that it ended.
+    if (! screenSet)
+        return;
+    for (const auto& view : screenSet->all())
+        if (auto* control = dynamic_cast<gui::Control*> (view.get()))
+        {
+            if (auto* lfo = dynamic_cast<TLFOScreen*> (control); lfo != nullptr && lfo->isDragging())
+                lfo->onMouseUp ({}, 0);
+            while (control->isEditing())
+                control->endEdit();
+        }
+}
+
+// ---------------------------------------------------------------- the engine's calls (any thread)
+
+void uEditor::setParameter (int index, float) noexcept
+{
+    mailbox.parameterChanged (index);
+}
+
+void uEditor::refreshControls() noexcept
+{
+    mailbox.requestRefresh();
+}
+
+void uEditor::setEditedControl (int index) noexcept
+{
+    mailbox.setEditedSlot (index);
+}
+
+void uEditor::setMeterLevels (float inL, float inR, float outL, float outR) noexcept
+{
+    mailbox.setMeterLevels (inL, inR, outL, outR);
+}
+
+bool uEditor::onWheel (float distance) noexcept
+{
+    mailbox.addWheel (distance);
+    return true;
+}
+
+// ---------------------------------------------------------------- idle
+
+void uEditor::idle()
+{
+    if (! frameObject || ! ready || ! frontBuilt)
+        return;
+    if (shownScreen == Screen::front && screenSet->panDisplay)
+        screenSet->panDisplay->followStep();
+
+    const std::uint32_t t = now();
+    if (std::uint32_t (t - lastIdle) >= kIdleIntervalMs)
+    {
+        lastIdle = t;
+        takeMailbox();
+        // The library worker's messages (a preset that could not be read).
+        plugin.presetLibrary().showPendingMessages();
+        // What depends on the preset waits while a load is pending or runs.
+        if (! busy && ! plugin.presetLoadPending())
+        {
+            if (mailbox.takeRefreshRequest())
+                refreshNow();
+            if (shownScreen != Screen::back)
+                updateEditButton();
+        }
+        // One look at the pointer serves the tool-tips and the pan display.
+        const gui::Point mouse = frameObject->getCurrentMouseLocation();
+        gui::View* hover = hoverView (mouse);
+        if (shownScreen != Screen::back)
+        {
+            const auto levels = mailbox.meterLevels();
+            for (std::size_t i = 0; i < levels.size(); ++i)
+                if (TVu* meter = screenSet->meters[i])
+                    meter->setLevel (levels[i]);
+            if (shownScreen == Screen::front)
+                updateFrontDisplays();
+        }
+        updateTooltip (hover);
+        if (shownScreen == Screen::front && screenSet->panDisplay)
+            screenSet->panDisplay->hoverTest (mouse, frameObject->getViewAt (mouse));
+    }
+    // Events, tool-tips and redrawing on every call: the window always takes input.
+    frameObject->idle();
+}
+
+void uEditor::takeMailbox()
+{
+    mailbox.takeChangedParameters ([this] (int slot) { applyParameterChange (slot); });
+    applyEditRequest (mailbox.takeEditRequest());
+    if (const float wheel = mailbox.takeWheel(); wheel != 0.0f)
+        wheelNow (wheel);
+}
+
+void uEditor::applyParameterChange (int slot)
+{
+    if (! isSlot (slot))
+        return;
+    // The pan display's limit lines and labels, and where its balls snap to.
+    if ((slot == slot::disruptLeft || slot == slot::disruptRight || slot == slot::quantization) && screenSet->panDisplay)
+        screenSet->panDisplay->setDirty();
+    if (TOptionMenu* menu = screenSet->parameterMenu (slot))
+    {
+        menu->setCurrent (plugin.stepIndex (slot));
+        return;
+    }
+    if (slot == slot::lazyTempoSync && screenSet->speedKnob)
+        screenSet->speedKnob->setDirty(); // its value text depends on tempo sync
+    const float v = plugin.getParameter (slot);
+    for (const ControlRegistry::Entry& e : controls.all())
+        if (e.control->getTag() == slot && ! e.menuIndexed)
+            e.control->setValue (v);
+}
+
+void uEditor::applyEditRequest (int request)
+{
+    if (request == EditorMailbox::kNoEditRequest)
+        return;
+    if (! isSlot (request))
+        editedSlot = -1;
+    else if (controls.firstWithTag (request) != nullptr)
+        editedSlot = request;
+}
+
+gui::Control* uEditor::editedControl() const noexcept
+{
+    return isSlot (editedSlot) ? controls.firstWithTag (editedSlot) : nullptr;
+}
+
+void uEditor::updateEditButton()
+{
+    const bool modified = plugin.isModified();
+    if (int (modified) == shownEdited || screenSet->editButton == nullptr)
+        return;
+    shownEdited = int (modified);
+    screenSet->editButton->setBackground (skinSet->bitmap (modified ? skin::id::editModified : skin::id::editUnmodified));
+}
+
+void uEditor::updateFrontDisplays()
+{
+    const int frameNumber = int (lastIdle / kIdleIntervalMs);
+    if (screenSet->panDisplay)
+        screenSet->panDisplay->enginePositionUpdate (plugin.quantizedPan(), frameNumber);
+
+    const bool lazy = plugin.isOn (slot::lazyModeOn);
+    if (int (lazy) != shownLazy)
+    {
+        shownLazy = int (lazy);
+        const int active[] = { skin::id::resetLeftActive, skin::id::resetCentreActive, skin::id::resetRightActive };
+        const int inactive[] = { skin::id::resetLeftInactive, skin::id::resetCentreInactive, skin::id::resetRightInactive };
+        for (std::size_t i = 0; i < screenSet->resetButtons.size(); ++i)
+            if (gui::KickButton* b = screenSet->resetButtons[i])
+                b->setBackground (skinSet->bitmap (lazy ? inactive[i] : active[i]));
+    }
+    // The spring menus do nothing while the modulator moves the pan, the lazy ones nothing while it does not.
+    for (TOptionMenu* menu : screenSet->parameterMenus())
+    {
+        const int tag = menu->getTag();
+        if (tag == slot::springTime || tag == slot::restPosition)
+            menu->setGreyed (lazy);
+        else if (tag == slot::lazyMode || tag == slot::lazyTrigger)
+            menu->setGreyed (! lazy);
+    }
+    if (screenSet->lfoDisplay)
+        screenSet->lfoDisplay->frameTick (frameNumber);
+}
+
+gui::View* uEditor::hoverView (gui::Point mouse) const
+{
+    if (gui::Control* edited = editedControl())
+        return edited;
+    const gui::PlatformWindow* window = frameObject->getWindow();
+    const bool pointerHere = window != nullptr && window->hasPointer() && frameObject->getRect().contains (mouse);
+    return pointerHere ? frameObject->getViewAt (mouse) : nullptr;
+}
+
+void uEditor::updateTooltip (gui::View* hover)
+{
+    if (! toolTips || hover == nullptr)
+        return;
+    std::string text;
+    const ControlRegistry::Entry* entry = controls.find (hover);
+    if (entry != nullptr && entry->parameterTooltip && isSlot (entry->control->getTag()))
+    {
+        char name[kProgramNameSize + 1] = {};
+        plugin.getParameterName (entry->control->getTag(), name);
+        text = std::string (name) + ": " + parameterDisplay (entry->control->getTag());
+    }
+    else if (const std::string_view tip = screenSet->tooltipOf (hover); ! tip.empty())
+        text = std::string (tip) + " : " + std::string (screenSet->tooltipDetailOf (hover));
+    else
+        return;
+    if (hover->getTooltipText() != text)
+        hover->setTooltipText (std::move (text));
+}
+
+void uEditor::setToolTips (bool on)
+{
+    toolTips = on;
+    if (on || ! screenSet)
+        return;
+    // Off: the texts already set go too, so no tip shows any more.
+    for (const auto& view : screenSet->all())
+        view->setTooltipText ({});
+}
+
+std::string uEditor::parameterDisplay (int slot)
+{
+    char text[kProgramNameSize + 1] = {};
+    plugin.getParameterDisplay (slot, text);
+    return text;
+}
+
+// ---------------------------------------------------------------- refresh
+
+void uEditor::refreshNow()
+{
+    if (! frameObject || ! ready || busy)
+        return;
+    busy = true;
+    updateCaptions();
+    showParameterMenuSteps();
+    for (const ControlRegistry::Entry& e : controls.all())
+    {
+        const int tag = e.control->getTag();
+        if (! isSlot (tag) || e.menuIndexed)
+            continue;
+        const float v = plugin.getParameter (tag);
+        if (std::fabs (e.control->getValue() - v) > 0.00001f)
+            e.control->setValue (v);
+    }
+    busy = false;
+}
+
+void uEditor::showParameterMenuSteps()
+{
+    for (TOptionMenu* menu : screenSet->parameterMenus())
+        menu->setCurrent (plugin.stepIndex (menu->getTag()));
+}
+
+void uEditor::updateCaptions()
+{
+    // The preset menu shows "001 Name" of the current preset, the folder menu the current folder.
+    std::string preset = "Unknown Preset", folder = "Unknown Folder";
+    {
+        auto session = plugin.presetLibrary().session();
+        const BankStore& store = session.store;
+        const int folderIndex = store.currentFolderIndex();
+        if (folderIndex >= 0)
+            folder = store.folderName (folderIndex);
+        const int presetIndex = store.currentPresetIndex();
+        if (folderIndex >= 0 && presetIndex >= 0)
+        {
+            char number[16];
+            std::snprintf (number, sizeof (number), "%03d ", presetIndex + 1);
+            preset = number + store.presetName (folderIndex, presetIndex);
+        }
+    }
+    if (screenSet->presetMenu)
+        screenSet->presetMenu->setCaption (preset);
+    if (screenSet->folderMenu)
+        screenSet->folderMenu->setCaption (folder);
+}
+
+// ---------------------------------------------------------------- screens
+
+void uEditor::showViews (const std::vector<gui::View*>& views, std::shared_ptr<gui::Bitmap> background)
+{
+    frameObject->removeAllViews();
+    frameObject->setBackground (std::move (background));
+    for (gui::View* v : views)
+        frameObject->addView (v);
+}
+
+void uEditor::showFrontScreen()
+{
+    if (! frameObject)
+        return;
+    shownScreen = Screen::front;
+    frontBuilt = false;
+    showViews (screenSet->front(), skinSet->bitmap (skin::id::frontBackground));
+    showParameterMenuSteps();
+    updateCaptions();
+    frontBuilt = true;
+    refreshNow();
+    frameObject->setDirty();
+}
+
+void uEditor::showManagerScreen()
+{
+    if (! frameObject)
+        return;
+    // The preset browser of this screen (lists, search, stars, the manager
+    // buttons) comes with the manager screen; it shows its background and the
+    // controls it shares with the front screen.
+    shownScreen = Screen::manager;
+    showViews (screenSet->managerShared(), skinSet->load (skin::id::managerBackground));
+    refreshNow();
+    frameObject->setDirty();
+}
+
+void uEditor::showBackScreen()
+{
+    if (! frameObject)
+        return;
+    shownScreen = Screen::back;
+    showViews (screenSet->back(), skinSet->bitmap (skin::id::backBackground));
+    SettingsStore& settings = plugin.settingsStore();
+    const bool values[] = { keyboard, settings.readFlag (settings::kMidiPreset, true), settings.readFlag (settings::kMidiBank, true),
+                            settings.readFlag (settings::kMidiCapture, true) };
+    for (std::size_t i = 0; i < screenSet->backSwitches.size(); ++i)
+        if (TOnOff* s = screenSet->backSwitches[i])
+            s->setValue (values[i] ? 1.0f : 0.0f);
+    if (TOptionMenu* menu = screenSet->screenSizeMenu)
+        menu->setCaption (std::string (skin::screenSizeEntries[std::size_t (scale)]));
+    frameObject->setDirty();
+}
+
+void uEditor::setScreenSize (int index)
+{
+    plugin.settingsStore().setScreenSize (index);
+    static constexpr const char* kMessages[] = { "When you next open KELVOR, it'll open in 100% Screen Mode",
+                                                 "When you next open KELVOR, it'll open in 150% Screen Mode",
+                                                 "When you next open KELVOR, it'll open in 200% Screen Mode" };
+    if (index >= 0 && index < skin::scaleCount)
+        plugin.dialogs().messageBox (kMessages[index], sys::Buttons::ok);
+}
+} // namespace kelvor

@@ -1,0 +1,186 @@
+#pragma once
+// uEditor: KELVOR's own window. The host opens it into a window of its own
+// (any number of times), idles it and closes it; every opening builds the
+// frame and all controls anew from the skin at the editor's scale (100, 150
+// or 200 %, read from the settings when the editor object is made) and starts
+// on the front screen. It is the listener of all its controls and turns their
+// changes into parameter changes, screen changes and commands.
+//
+// Threads: open, close, idle, the controls' input and every command run on
+// the host's user-interface thread. The engine's calls of EditorLink may come
+// from any thread, the audio thread included: they only store into the
+// editor's mailbox (EditorMailbox), which the idle takes. The idle reads the
+// window system's events and redraws on every call; its own work (values,
+// meters, the pan and LFO displays, tool-tips) runs at most every 40 ms, and
+// what depends on the preset (the EDIT button, a refresh of the menus) waits
+// while a preset load is pending — the window never stops taking input.
+
+#include "core/editor/ControlRegistry.h"
+#include "core/editor/EditorMailbox.h"
+#include "core/editor/EditorScreens.h"
+#include "core/editor/EditorSkin.h"
+#include "core/editor/myFrame.h"
+#include "core/engine/APlugin.h"
+#include "core/engine/EditorLink.h"
+#include "gui/PlatformWindow.h"
+#include "vst2/EditorBase.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace kelvor
+{
+class uEditor final : public vst2::EditorBase, public EditorLink, public gui::ControlListener, public gui::FrameOwner
+{
+public:
+    /// Makes the frame's window inside the host's parent window; null (with
+    /// a reason) when it cannot.
+    using WindowMaker = std::function<std::unique_ptr<gui::PlatformWindow> (gui::Frame&, void* parent, std::string* error)>;
+
+    /// Seams for tests and tools; the defaults are what a host gets.
+    struct Options
+    {
+        std::function<std::uint32_t()> clock;                 ///< milliseconds; sys::tickMillis when empty
+        WindowMaker makeWindow;                               ///< an X11 child window when empty
+        std::function<bool (const std::string&)> openOnDesktop; ///< sys::openWithDesktop when empty
+    };
+
+    enum class Screen
+    {
+        front,
+        manager,
+        back
+    };
+
+    /// Reads the screen size, tool-tip and keyboard settings and attaches
+    /// itself to the engine as its editor (the engine's editor flag is set).
+    explicit uEditor (APlugin& engine, Options options = {});
+    /// Closes the window if it is open and detaches from the engine.
+    ~uEditor() override;
+
+    APlugin& engine() const noexcept { return plugin; }
+
+    // ---- the host's requests (vst2::EditorBase) ----
+    /// The frame's size: the front background at the editor's scale.
+    bool getRect (vst2::ERect** rect) override;
+    bool open (void* parent) override;
+    void close() override;
+    bool isOpen() const noexcept override { return windowOpen.load (std::memory_order_acquire); }
+    void idle() override;
+    bool onKeyDown (vst2::VstKeyCode& key) override;
+    /// The host's wheel message (forwarded by the engine): taken at the next idle.
+    bool onWheel (float distance) noexcept override;
+
+    // ---- EditorLink: the engine's calls, from any thread; they only store ----
+    void setParameter (int index, float value) noexcept override;
+    void refreshControls() noexcept override;
+    void setEditedControl (int index) noexcept override;
+    void setMeterLevels (float inL, float inR, float outL, float outR) noexcept override;
+
+    // ---- screens ----
+    void showFrontScreen();
+    void showManagerScreen();
+    void showBackScreen();
+    /// Stores the size for the next opening (the running window keeps its
+    /// size) and tells the user so.
+    void setScreenSize (int index);
+    Screen screen() const noexcept { return shownScreen; }
+    int scaleIndex() const noexcept { return scale; }
+
+    // ---- flags of the settings ----
+    bool toolTipsOn() const noexcept { return toolTips; }
+    /// Off removes the tool-tip texts already shown on the controls.
+    void setToolTips (bool on);
+    bool keyboardOn() const noexcept { return keyboard; }
+    bool hostKeys() const noexcept { return hostKeysFlag; }
+
+    // ---- what the controls ask of the editor ----
+    /// The engine's value text of a slot.
+    std::string parameterDisplay (int slot);
+    /// The parameter control menu of a parameter control (right click). The
+    /// menu comes with MIDI learn; until then it shows nothing.
+    void openParameterControlMenu (gui::Control& control, gui::Point where);
+    /// The settings menu of the settings button; until it is built it shows nothing.
+    void showSettingsMenu (gui::Point where);
+    /// An option menu's pop-up opens and closes (the keyboard must wait meanwhile).
+    void menuOpened() noexcept { menuOpen = true; }
+    void menuClosed() noexcept
+    {
+        menuOpen = false;
+        keyLatch = true;
+    }
+    bool isMenuOpen() const noexcept { return menuOpen; }
+    /// A key the frame's views did not take.
+    bool frameKeyDown (const gui::KeyCode& key);
+    /// The editor's wheel handler, on the user-interface thread: the edited
+    /// control, else the control under the pointer, moves 0.05 per notch.
+    bool wheelNow (float distance);
+
+    // ---- gui::ControlListener and gui::FrameOwner ----
+    void valueChanged (gui::Control* control) override;
+    void beginEdit (int tag) override;
+    void endEdit (int tag) override;
+
+    // ---- state for tests and tools ----
+    myFrame* frame() const noexcept { return frameObject.get(); }
+    const EditorScreens* screens() const noexcept { return screenSet.get(); }
+    const ControlRegistry& registry() const noexcept { return controls; }
+    /// The control the host edits, or null.
+    gui::Control* editedControl() const noexcept;
+
+private:
+    // idle steps
+    void takeMailbox();
+    void applyParameterChange (int slot);
+    void applyEditRequest (int request);
+    void updateEditButton();
+    void updateFrontDisplays();
+    void updateTooltip (gui::View* hover);
+    gui::View* hoverView (gui::Point mouse) const;
+    // refresh
+    void refreshNow();
+    void updateCaptions();
+    void showParameterMenuSteps();
+    // screens
+    void showViews (const std::vector<gui::View*>& views, std::shared_ptr<gui::Bitmap> background);
+    // commands
+    void openHelp();
+    void openHomePage();
+    void resetPan (float position);
+    void endOpenGestures();
+    std::uint32_t now() const { return clock(); }
+
+    APlugin& plugin;
+    std::function<std::uint32_t()> clock;
+    WindowMaker makeWindow;
+    std::function<bool (const std::string&)> openOnDesktop;
+    int scale = 0;
+    bool toolTips = true;
+    bool keyboard = true;
+    bool hostKeysFlag = false;
+
+    EditorMailbox mailbox;
+    std::atomic<bool> windowOpen { false };
+    bool ready = false;
+    bool busy = false;
+    bool frontBuilt = false;
+    Screen shownScreen = Screen::front;
+    /// What the EDIT and reset buttons show: −1 until the first idle cycle sets them.
+    int shownEdited = -1;
+    int shownLazy = -1;
+    std::uint32_t lastIdle = 0;
+    int editedSlot = -1;
+    bool keyLatch = false;
+    bool menuOpen = false;
+    std::uint32_t lastKeyTick = 0;
+    std::uint32_t lastStepTime = 0;
+
+    std::unique_ptr<EditorSkin> skinSet;
+    ControlRegistry controls;
+    std::unique_ptr<EditorScreens> screenSet;
+    std::unique_ptr<myFrame> frameObject;
+};
+} // namespace kelvor

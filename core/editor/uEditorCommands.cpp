@@ -1,0 +1,209 @@
+// uEditor: what the controls' changes do (the command table), edit gestures
+// towards the host, the wheel, and the help document and home page.
+
+#include "core/editor/uEditor.h"
+
+#include "core/settings/SettingsNames.h"
+#include "sys/Files.h"
+
+
+namespace kelvor
+{
+namespace
+{
+bool isSlot (int index) { return index >= 0 && index < kNumParams; }
+/// One wheel notch moves a parameter this much.
+constexpr float kWheelStep = 0.05f;
+
+bool isWebAddress (const std::string& text)
+{
+    return text.rfind ("https://", 0) == 0 || text.rfind ("http://", 0) == 0;
+}
+} // namespace
+
+void uEditor::valueChanged (gui::Control* control)
+{
+    if (! frameObject || ! screenSet || control == nullptr)
+        return;
+    const float value = control->getValue();
+    const bool pressed = value > 0.5f;
+    SettingsStore& settings = plugin.settingsStore();
+    switch (screenSet->roleOf (control))
+    {
+        case Role::presetMenu:
+        case Role::folderMenu:
+        case Role::ecsMenu:
+        case Role::settingsButton:
+        case Role::versionReadout:
+            // The preset and folder menus' entries and the ECS commands come
+            // with the preset menus and with MIDI learn.
+            return;
+        case Role::orig:
+            if (pressed)
+                plugin.presetLibrary().session().commands.revertToOriginal();
+            return;
+        case Role::edit:
+            if (pressed)
+                plugin.presetLibrary().session().commands.revertToEdited();
+            return;
+        case Role::help:
+            if (pressed)
+                openHelp();
+            return;
+        case Role::backArea:
+            if (pressed)
+                showBackScreen();
+            return;
+        case Role::fullFrameArea:
+            if (pressed)
+                showFrontScreen();
+            return;
+        case Role::manager:
+            if (pressed)
+            {
+                if (shownScreen == Screen::manager)
+                    showFrontScreen();
+                else
+                    showManagerScreen();
+            }
+            return;
+        case Role::webArea:
+            if (pressed)
+                openHomePage();
+            return;
+        case Role::resetLeft:
+            if (pressed)
+                resetPan (plugin.programValue (slot::disruptLeft) * 0.5f);
+            return;
+        case Role::resetCentre:
+            if (pressed)
+                resetPan (0.5f);
+            return;
+        case Role::resetRight:
+            if (pressed)
+                resetPan (plugin.programValue (slot::disruptRight) * 0.5f + 0.5f);
+            return;
+        case Role::resetLimits:
+            if (pressed)
+            {
+                plugin.setToDefault (slot::disruptLeft);
+                plugin.setToDefault (slot::disruptRight);
+            }
+            return;
+        case Role::keyboardSwitch:
+            keyboard = pressed;
+            settings.writeFlag (settings::kKey, keyboard);
+            return;
+        case Role::midiPresetSwitch: settings.writeFlag (settings::kMidiPreset, pressed); return;
+        case Role::midiBankSwitch: settings.writeFlag (settings::kMidiBank, pressed); return;
+        case Role::midiCaptureSwitch: settings.writeFlag (settings::kMidiCapture, pressed); return;
+        case Role::screenSizeMenu:
+            if (auto* menu = dynamic_cast<TOptionMenu*> (control))
+            {
+                const int index = menu->getCurrentIndex();
+                setScreenSize (index);
+                menu->setCaption (menu->getCurrentText());
+            }
+            return;
+        case Role::none: break;
+    }
+
+    const int tag = control->getTag();
+    if (tag == slot::leftRightLock)
+    {
+        // Locking makes the right limit the mirror of the left one first.
+        if (pressed)
+            plugin.setParameterAutomated (slot::disruptRight, 1.0f - plugin.getParameter (slot::disruptLeft));
+        plugin.setParameterAutomated (slot::leftRightLock, value);
+        return;
+    }
+    if (auto* menu = dynamic_cast<TOptionMenu*> (control); menu != nullptr && menu == screenSet->parameterMenu (tag))
+    {
+        plugin.setStep (tag, menu->getCurrentIndex());
+        if (tag == slot::restPosition)
+            plugin.startSpring();
+        return;
+    }
+    if (tag >= 0 && tag <= skin::tagEcsMenu)
+        plugin.setParameterAutomated (tag, value);
+}
+
+void uEditor::resetPan (float position)
+{
+    plugin.setParameterAutomated (slot::disruptAmount, position);
+    plugin.startSpring();
+}
+
+void uEditor::beginEdit (int tag)
+{
+    // Only parameter slots are edit gestures for the host (buttons carry tag 9999).
+    if (isSlot (tag))
+        vst2::EditorBase::beginEdit (tag);
+}
+
+void uEditor::endEdit (int tag)
+{
+    if (isSlot (tag))
+        vst2::EditorBase::endEdit (tag);
+}
+
+bool uEditor::wheelNow (float distance)
+{
+    if (! frameObject || ! screenSet)
+        return true;
+    gui::View* target = editedControl();
+    if (target == nullptr)
+        target = frameObject->getViewAt (frameObject->getCurrentMouseLocation());
+    if (const ControlRegistry::Entry* entry = controls.find (target); entry != nullptr && isSlot (entry->control->getTag()))
+    {
+        const int tag = entry->control->getTag();
+        const float v = plugin.getParameter (tag) + distance * kWheelStep;
+        plugin.setParameter (tag, v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v));
+    }
+    return true;
+}
+
+bool uEditor::onKeyDown (vst2::VstKeyCode&)
+{
+    // Preset stepping by key comes with the preset menus; until then the host keeps its keys.
+    return false;
+}
+
+bool uEditor::frameKeyDown (const gui::KeyCode&)
+{
+    return false;
+}
+
+void uEditor::openParameterControlMenu (gui::Control&, gui::Point)
+{
+    // The parameter control menu (MIDI learn, set to value) is not built yet.
+}
+
+void uEditor::showSettingsMenu (gui::Point)
+{
+    // The settings menu is not built yet.
+}
+
+void uEditor::openHelp()
+{
+    // Only a readable regular file is handed to the desktop: a folder or a
+    // device named by HelpDir is not opened.
+    const std::string& path = plugin.startupSettings().helpDir;
+    if (path.empty() || ! sys::files::readPrefix (path, 1))
+    {
+        plugin.dialogs().messageBox ("The KELVOR user guide cannot be found at \"" + path
+                                         + "\".\nInstall KELVOR again to put the guide in place (the setting HelpDir names its file).",
+                                     sys::Buttons::ok);
+        return;
+    }
+    openOnDesktop (path);
+}
+
+void uEditor::openHomePage()
+{
+    std::string address = plugin.settingsStore().readText (settings::kHomePage, settings::kHomePageBufferSize);
+    if (! isWebAddress (address))
+        address = settings::kDefaultHomePage;
+    openOnDesktop (address);
+}
+} // namespace kelvor

@@ -1,0 +1,51 @@
+#include "EditorRig.h"
+
+#include "core/settings/SettingsNames.h"
+
+namespace editortest
+{
+EditorRig::EditorRig (int scaleIndex, bool openNow, const std::function<void (kelvor::SettingsStore&)>& prepare)
+    : engine (prepare)
+{
+    engine.settings().setScreenSize (scaleIndex);
+    kelvor::uEditor::Options options;
+    options.clock = [this] { return clockMs; };
+    options.makeWindow = [this] (gui::Frame& frame, void*, std::string*) {
+        auto w = std::make_unique<gui::OffscreenWindow> (frame);
+        window = w.get();
+        return w;
+    };
+    options.openOnDesktop = [this] (const std::string& target) {
+        openedOnDesktop.push_back (target);
+        return true;
+    };
+    editor = std::make_unique<kelvor::uEditor> (engine.fx(), std::move (options));
+    dialogs().clearLog(); // what the engine said when it started (no library) is not the editor's
+    if (openNow)
+        open();
+}
+
+EditorRig::~EditorRig()
+{
+    editor.reset();
+}
+
+void EditorRig::open()
+{
+    static int parent = 0; // any non-null parent: the offscreen window ignores it
+    editor->open (&parent);
+    window->render();
+}
+
+void EditorRig::idle (std::uint32_t ms)
+{
+    clockMs += ms;
+    editor->idle();
+}
+
+void EditorRig::hover (const gui::View& v)
+{
+    window->mouseMove (centreOf (v));
+    idle();
+}
+} // namespace editortest

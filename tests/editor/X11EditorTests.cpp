@@ -1,0 +1,228 @@
+// KELVOR.so's editor on a real X server (the test command runs it under
+// Xvfb), opened by our own VST 2.4 host the way hosts do it: the size from
+// effEditGetRect, effEditOpen with the host's window as parent, effEditIdle
+// from the host's user-interface thread, effEditClose — while another thread
+// runs audio and MIDI through the plug-in. Input comes from xdotool, as from
+// a user.
+
+#include "X11Driver.h"
+
+#include "core/model/ParameterTable.h"
+#include "core/resources/SkinLayout.h"
+#include "host/Host.h"
+#include "sys/Process.h"
+
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <vector>
+
+using x11test::waitFor;
+using namespace std::chrono_literals;
+namespace slot = kelvor::slot;
+
+namespace
+{
+/// The host's audio thread: blocks of a test signal with MIDI (notes, the mod
+/// wheel, a controller) until it is stopped.
+class AudioThread
+{
+public:
+    explicit AudioThread (host::Plugin& p) : plugin (p)
+    {
+        for (int i = 0; i < 4; ++i)
+        {
+            midi.add (i * 60, 0x90, (unsigned char) (60 + i), 100);
+            midi.add (i * 60 + 30, 0x80, (unsigned char) (60 + i), 0);
+            midi.add (i * 60 + 5, 0xB0, 1, (unsigned char) (i * 30));
+            midi.add (i * 60 + 7, 0xB0, 7, (unsigned char) (i * 16));
+        }
+        thread = std::thread ([this] { run(); });
+    }
+    ~AudioThread()
+    {
+        stopping = true;
+        thread.join();
+    }
+    long blocks() const { return done.load(); }
+
+private:
+    void run()
+    {
+        std::vector<float> inL (256), inR (256), outL (256), outR (256);
+        for (std::size_t i = 0; i < 256; ++i)
+            inL[i] = inR[i] = 0.3f * float ((i % 64) < 32 ? 1 : -1);
+        while (! stopping)
+        {
+            float* ins[2] = { inL.data(), inR.data() };
+            float* outs[2] = { outL.data(), outR.data() };
+            plugin.processEvents (midi.events());
+            plugin.processReplacing (ins, outs, 256);
+            ++done;
+            std::this_thread::sleep_for (1ms);
+        }
+    }
+
+    host::Plugin& plugin;
+    host::MidiEventList midi;
+    std::atomic<bool> stopping { false };
+    std::atomic<long> done { 0 };
+    std::thread thread;
+};
+
+/// KELVOR.so stays loaded until the process ends, as in a host: the
+/// libraries it brings (cairo, fontconfig) keep their caches, which valgrind
+/// would otherwise count as lost when they are unloaded with it.
+const host::Module& kelvorModule()
+{
+    static const host::Module* module = new host::Module (KELVOR_SO_PATH); // never unloaded
+    return *module;
+}
+
+struct HostedEditor
+{
+    host::Host host;
+    std::unique_ptr<host::Plugin> plugin;
+    int width = 0, height = 0;
+
+    HostedEditor()
+    {
+        host.setTransport (120.0, 44100.0, true);
+        plugin = host.instantiate (kelvorModule());
+        plugin->start (44100.0f, 256);
+        vst2::ERect* r = nullptr;
+        plugin->dispatch (vst2::effEditGetRect, 0, 0, &r);
+        if (r != nullptr)
+        {
+            width = r->right - r->left;
+            height = r->bottom - r->top;
+        }
+    }
+    bool open (::Window parent) { return plugin->dispatch (vst2::effEditOpen, 0, 0, reinterpret_cast<void*> (parent)) == 1; }
+    void idle() { plugin->dispatch (vst2::effEditIdle); }
+    void close() { plugin->dispatch (vst2::effEditClose); }
+};
+
+/// The editor's window: the only child of the host's window.
+::Window childOf (x11test::Driver& driver, ::Window parent)
+{
+    ::Window root, par, *children = nullptr;
+    unsigned n = 0;
+    ::Window child = 0;
+    if (XQueryTree (driver.dpy, parent, &root, &par, &children, &n) && n == 1)
+        child = children[0];
+    if (children) XFree (children);
+    return child;
+}
+
+int openFiles()
+{
+    int n = 0;
+    for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator ("/proc/self/fd"))
+        ++n;
+    return n;
+}
+
+gui::Point centre (skin::Box b) { return { b.x + b.w / 2, b.y + b.h / 2 }; }
+} // namespace
+
+TEST (EditorInHost, OpensIdlesAndClosesManyTimesWhileAudioAndMidiRun)
+{
+    REQUIRE_DISPLAY();
+    HostedEditor hosted;
+    ASSERT_NE (hosted.plugin->effect()->flags & vst2::effFlagsHasEditor, 0);
+    ASSERT_EQ (hosted.width, 1100);
+    ASSERT_EQ (hosted.height, 489);
+    const ::Window parent = driver.makeParent (hosted.width, hosted.height);
+    AudioThread audio (*hosted.plugin);
+
+    auto cycle = [&] {
+        ASSERT_TRUE (hosted.open (parent));
+        ::Window child = 0;
+        ASSERT_TRUE (waitFor ([&] { return (child = childOf (driver, parent)) != 0 && driver.viewable (child); }, 5000ms,
+                              [&] { hosted.idle(); }));
+        for (int i = 0; i < 3; ++i)
+        {
+            hosted.idle();
+            std::this_thread::sleep_for (2ms);
+        }
+        hosted.close();
+    };
+    const int cycles = std::getenv ("KELVOR_EDITOR_CYCLES") ? std::atoi (std::getenv ("KELVOR_EDITOR_CYCLES")) : 100;
+    const int warmUp = std::min (5, cycles / 2);
+    for (int i = 0; i < warmUp; ++i)
+        cycle();
+    const int files = openFiles();
+    const std::size_t heap = mallinfo2().uordblks;
+    const long blocksBefore = audio.blocks();
+    for (int i = warmUp; i < cycles; ++i)
+        cycle();
+    EXPECT_EQ (driver.childCount (parent), 0) << "every editor window is gone";
+    EXPECT_EQ (openFiles(), files) << "every display connection is closed";
+    const long long growth = (long long) mallinfo2().uordblks - (long long) heap;
+    EXPECT_LT (growth, 256 * 1024) << "heap grew by " << growth << " bytes over " << cycles - warmUp << " openings";
+    EXPECT_GT (audio.blocks(), blocksBefore) << "audio ran all along";
+}
+
+TEST (EditorInHost, ClicksAndDragsReachTheEnginesParameters)
+{
+    REQUIRE_DISPLAY();
+    const std::string xdotool = sys::findProgram ("xdotool");
+    if (xdotool.empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    HostedEditor hosted;
+    const ::Window parent = driver.makeParent (hosted.width, hosted.height);
+    ASSERT_TRUE (hosted.open (parent));
+    ::Window child = 0;
+    auto idle = [&] { hosted.idle(); };
+    ASSERT_TRUE (waitFor ([&] { return (child = childOf (driver, parent)) != 0 && driver.viewable (child); }, 5000ms, idle));
+    for (int i = 0; i < 5; ++i)
+        idle();
+    auto xdo = [&] (std::vector<std::string> args) {
+        args.insert (args.begin(), xdotool);
+        return sys::runProgram (args).exitCode;
+    };
+    auto at = [&] (gui::Point p) {
+        const gui::Point root = driver.rootOf (child, p);
+        return std::vector<std::string> { std::to_string (root.x), std::to_string (root.y) };
+    };
+    auto move = [&] (gui::Point p) {
+        auto args = at (p);
+        args.insert (args.begin(), "mousemove");
+        return args;
+    };
+
+    // BYPASS on.
+    const gui::Point bypass = centre (skin::bitmapBox (skin::frontScreen[6], 0));
+    auto args = move (bypass);
+    args.insert (args.end(), { "click", "1" });
+    ASSERT_EQ (xdo (args), 0);
+    EXPECT_TRUE (waitFor ([&] { return hosted.plugin->getParameter (slot::bypass) == 1.0f; }, 5000ms, idle));
+
+    // The Volume knob dragged 50 pixels down: 0.75 → 0.5, told to the host as automation inside one gesture.
+    hosted.host.automation.clear();
+    hosted.host.edits.clear();
+    const skin::Box knob = skin::knobBox (skin::frontScreen[8], 0, 47, 47);
+    const gui::Point grip { knob.x + knob.w / 2, knob.y + 20 };
+    std::vector<std::string> drag = move (grip);
+    drag.insert (drag.end(), { "mousedown", "1" });
+    for (int dy = 10; dy <= 50; dy += 10)
+    {
+        const auto step = move ({ grip.x, grip.y + dy });
+        drag.insert (drag.end(), step.begin(), step.end());
+    }
+    drag.insert (drag.end(), { "mouseup", "1" });
+    ASSERT_EQ (xdo (drag), 0);
+    EXPECT_TRUE (waitFor ([&] { return std::abs (hosted.plugin->getParameter (slot::volume) - 0.5f) < 1e-4f; }, 5000ms, idle))
+        << hosted.plugin->getParameter (slot::volume);
+    EXPECT_TRUE (waitFor ([&] { return hosted.host.edits.size() >= 2; }, 5000ms, idle));
+    ASSERT_FALSE (hosted.host.automation.empty());
+    EXPECT_EQ (hosted.host.automation.back().index, slot::volume);
+    EXPECT_TRUE (hosted.host.edits.front().begin && hosted.host.edits.front().index == slot::volume);
+    hosted.close();
+}
