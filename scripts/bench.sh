@@ -52,13 +52,17 @@ if [ "$INSTRUCTIONS" = 1 ]; then
     echo
     echo "Instructions per stereo sample (valgrind --tool=callgrind, $BLOCKS blocks of 512 after settling):"
     echo
-    echo "| mode | instructions per sample |"
-    echo "| --- | ---: |"
-    for mode in StaticPan DefaultProgram LazyMode DopplerOn LazyDoppler PingPongPan; do
+    echo "| mode | instructions per sample | × PingPongPan |"
+    echo "| --- | ---: | ---: |"
+    # The peer first: every mode is also given as a multiple of it.
+    PEER=""
+    for mode in PingPongPan StaticPan DefaultProgram LazyMode DopplerOn LazyDoppler; do
       valgrind --tool=callgrind --callgrind-out-file="$LOG.ir" --toggle-collect='bench::profiledBlocks*' \
         "$BENCH" --profile="$mode" --blocks="$BLOCKS" > /dev/null 2>&1
       IR=$(sed -n 's/^summary: //p' "$LOG.ir")
-      echo "| $mode | $(awk -v ir="$IR" -v n="$BLOCKS" 'BEGIN { printf "%.1f", ir / (n * 512) }') |"
+      PER=$(awk -v ir="$IR" -v n="$BLOCKS" 'BEGIN { printf "%.1f", ir / (n * 512) }')
+      [ -z "$PEER" ] && PEER=$PER
+      echo "| $mode | $PER | $(awk -v a="$PER" -v b="$PEER" 'BEGIN { printf "%.2f", a / b }') |"
     done
   } > "$LOG.tables"
   TABLES="$TABLES
@@ -66,7 +70,11 @@ $(cat "$LOG.tables")"
   rm -f "$LOG.tables"
 fi
 
-MACHINE="$(lscpu | sed -n 's/^Model name: *//p' | head -1), $(nproc) logical CPUs, $(uname -sr), $(c++ --version | head -1); load average $LOAD at the start"
+CPU="$(lscpu | sed -n 's/^Model name: *//p' | head -1) (family $(lscpu | sed -n 's/^CPU family: *//p' | head -1), model $(lscpu | sed -n 's/^Model: *//p' | head -1))"
+GHZ=$(awk '/^cpu MHz/ { printf "%.1f", $4 / 1000; exit }' /proc/cpuinfo)
+MEMORY=$(awk '/^MemTotal/ { printf "%.0f", $2 / 1048576 }' /proc/meminfo)
+VIRTUAL=$(grep -qw hypervisor /proc/cpuinfo && echo ", a virtual machine" || true)
+MACHINE="$CPU at ${GHZ} GHz nominal, $(nproc) logical CPUs, $MEMORY GiB$VIRTUAL, $(uname -sr), $(c++ --version | head -1), $(grep -E '^CMAKE_BUILD_TYPE' "$BUILD/CMakeCache.txt" | cut -d= -f2) build; load average $LOAD at the start"
 HEADER="Measured $(date -u '+%Y-%m-%d %H:%M UTC') at commit $(git rev-parse --short HEAD) on: $MACHINE.
 One run, $REPETITIONS repetitions of each benchmark interleaved at random, medians."
 echo

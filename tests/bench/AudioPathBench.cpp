@@ -231,7 +231,15 @@ private:
         std::printf ("\nAudio path: CPU time per stereo sample as a multiple of a plain stereo copy loop (%.3f ns per sample),\n"
                      "512-sample blocks at 44.1 kHz.\n\n",
                      copy->second);
-        std::printf ("| mode | today | goal | measured | ns per sample |\n| --- | ---: | ---: | ---: | ---: |\n");
+        // Each mode beside the peer measured in the same run.
+        const double peer = ratio ("PingPongPan");
+        const auto againstPeer = [peer] (double r) {
+            char text[32] = "";
+            if (peer > 0)
+                std::snprintf (text, sizeof text, "%.2f", r / peer);
+            return std::string (text);
+        };
+        std::printf ("| mode | today | goal | measured | × PingPongPan | ns per sample |\n| --- | ---: | ---: | ---: | ---: | ---: |\n");
         for (const ModeInfo& m : kModes)
         {
             if (ratio (m.name) < 0)
@@ -241,12 +249,14 @@ private:
             const double today = ratio (std::string ("Baseline") + m.name);
             char todayText[32];
             std::snprintf (todayText, sizeof todayText, today >= 0 ? "%.1f×" : "~%.0f×", today >= 0 ? today : m.today);
-            std::printf ("| %s | %s | ≤ %.0f× | %.1f× | %.2f |\n", m.title, todayText, m.goal, ratio (m.name), nsPerSample.at (m.name));
+            std::printf ("| %s | %s | ≤ %.0f× | %.1f× | %s | %.2f |\n", m.title, todayText, m.goal, ratio (m.name),
+                         againstPeer (ratio (m.name)).c_str(), nsPerSample.at (m.name));
         }
-        if (ratio ("PingPongPan") >= 0)
-            std::printf ("| DPF PingPongPan (the peer, an LFO panner) | | | %.1f× | %.2f |\n", ratio ("PingPongPan"), nsPerSample.at ("PingPongPan"));
+        if (peer >= 0)
+            std::printf ("| DPF PingPongPan (the peer, an LFO panner) | | | %.1f× | 1 | %.2f |\n", peer, nsPerSample.at ("PingPongPan"));
         if (ratio ("Midi64Events") >= 0)
-            std::printf ("| static pan with 64 MIDI events per block | | | %.1f× | %.2f |\n", ratio ("Midi64Events"), nsPerSample.at ("Midi64Events"));
+            std::printf ("| static pan with 64 MIDI events per block | | | %.1f× | %s | %.2f |\n", ratio ("Midi64Events"),
+                         againstPeer (ratio ("Midi64Events")).c_str(), nsPerSample.at ("Midi64Events"));
     }
 
     void printStartTable() const
