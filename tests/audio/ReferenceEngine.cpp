@@ -244,6 +244,15 @@ void ReferenceEngine::setChunk (const kelvor::ProgramRecord& record)
 
 void ReferenceEngine::latchToMidi (int slotIndex)
 {
+    // Only the audio parameters can be learned; choosing the slot a learn
+    // waits for again gives that learn up.
+    if (! kelvor::controller::isDrivableSlot (slotIndex))
+        return;
+    if (learnArmed && learnTarget == slotIndex)
+    {
+        learnArmed = false;
+        return;
+    }
     learnTarget = slotIndex;
     learnArmed = true;
 }
