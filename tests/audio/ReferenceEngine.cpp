@@ -443,6 +443,11 @@ void ReferenceEngine::process (const float* inL, const float* inR, float* outL, 
 {
     const kelvor::DenormalGuard noDenormals;
     beginBlock();
+    // An event whose offset lies beyond the block is due at its last sample.
+    if (frames > 0)
+        for (MidiRecord& e : records)
+            if (e.deltaFrames > frames)
+                e.deltaFrames = frames;
     for (int i = 0; i < frames; ++i)
         processSample (inL[i], inR[i], outL[i], outR[i], time);
 }

@@ -2,7 +2,8 @@
 // The audio path written the plain way: one sample at a time, every step in
 // the order the pan processor defines it, with a modulator, a Doppler line
 // (double-ended queues of stamps and samples, as the line is defined) and a
-// MIDI queue (records counted down one sample at a time) of its own. It
+// MIDI queue (records counted down one sample at a time, none beyond its
+// block) of its own. It
 // shares nothing with the engine but the tables and constants of the
 // parameter model and the audio path, and serves as the oracle that the
 // engine's block-wise path is compared with.
