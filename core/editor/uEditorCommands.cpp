@@ -32,11 +32,20 @@ void uEditor::valueChanged (gui::Control* control)
     {
         case Role::presetMenu:
         case Role::folderMenu:
+            if (auto* menu = dynamic_cast<TOptionMenu*> (control); menu != nullptr && presetMenuSet)
+            {
+                if (screenSet->roleOf (control) == Role::presetMenu)
+                    presetMenuSet->presetChosen (menu->getLastChoice());
+                else
+                    presetMenuSet->folderChosen (menu->getLastChoice());
+                // The menus, captions and values show what the entry did.
+                refreshNow();
+            }
+            return;
         case Role::ecsMenu:
         case Role::settingsButton:
         case Role::versionReadout:
-            // The preset and folder menus' entries and the ECS commands come
-            // with the preset menus and with MIDI learn.
+            // The ECS commands come with MIDI learn.
             return;
         case Role::orig:
             if (pressed)
@@ -161,17 +170,6 @@ bool uEditor::wheelNow (float distance)
         plugin.setParameter (tag, v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v));
     }
     return true;
-}
-
-bool uEditor::onKeyDown (vst2::VstKeyCode&)
-{
-    // Preset stepping by key comes with the preset menus; until then the host keeps its keys.
-    return false;
-}
-
-bool uEditor::frameKeyDown (const gui::KeyCode&)
-{
-    return false;
 }
 
 void uEditor::openParameterControlMenu (gui::Control&, gui::Point)

@@ -1,5 +1,6 @@
 #include "Rigs.h"
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -83,8 +84,11 @@ vst2::VstIntPtr VSTCALLBACK engineHost (vst2::AEffect*, vst2::VstInt32 opcode, v
             if (askingRig != nullptr)
                 askingRig->edits.push_back ({ opcode == vst2::audioMasterBeginEdit, index });
             return 1;
-        case vst2::audioMasterGetVendorString:
-        case vst2::audioMasterGetProductString: std::strcpy (static_cast<char*> (ptr), "engine rig"); return 1;
+        case vst2::audioMasterGetVendorString: std::strcpy (static_cast<char*> (ptr), "engine rig"); return 1;
+        case vst2::audioMasterGetProductString:
+            std::snprintf (static_cast<char*> (ptr), vst2::kVstMaxProductStrLen, "%s",
+                           askingRig != nullptr ? askingRig->hostProduct.c_str() : "engine rig");
+            return 1;
         case vst2::audioMasterGetTime:
             return askingRig != nullptr ? reinterpret_cast<vst2::VstIntPtr> (&askingRig->timeInfo) : 0;
         default: return 0;
@@ -106,6 +110,10 @@ EngineRig::EngineRig (const std::function<void (kelvor::SettingsStore&)>& prepar
     kelvor::APlugin::Options options;
     options.dialogs = std::make_unique<sys::ScriptedDialogs>();
     options.configDir = dir.path() / "config";
+    options.openFolder = [this] (const std::string& folder) {
+        openedFolders.push_back (folder);
+        return true;
+    };
     plugin = std::make_unique<kelvor::APlugin> (&engineHost, std::move (options));
     plugin->setSampleRate (44100.0f);
     for (Stereo* s : { &in, &out })

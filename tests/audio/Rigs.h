@@ -66,6 +66,10 @@ public:
     /// What the plug-in told the host from the rig's thread: automation and edit gestures.
     std::vector<host::AutomationEvent> automation;
     std::vector<host::EditEvent> edits;
+    /// The host's product name (an editor opened later reads it).
+    std::string hostProduct = "engine rig";
+    /// The folders "Open Explorer" opened (nothing is started on the desktop).
+    std::vector<std::string> openedFolders;
 
     void set (int slot, float value) { plugin->setParameter (slot, value); }
     void setStep (int slot, int step) { plugin->setParameter (slot, stepValue (slot, step)); }

@@ -6,7 +6,9 @@
 // a PNG file.
 //
 // usage: kelvor-gallery [--scale 0|1|2] [--page controls|front|manager|back]
-//                       [--library BANK_FOLDER] [--screenshot FILE.png [--menu]]
+//                       [--library BANK_FOLDER] [--screenshot FILE.png [--menu [preset|folder]]]
+// --menu shows the page with a menu open: the toolkit page's own, or the
+// editor's preset menu (with Quick Browse open) or folder menu.
 // Closing the window ends the program.
 
 #include "EditorPage.h"
@@ -46,6 +48,7 @@ struct Options
     std::string library = KELVOR_FACTORY_LIBRARY;
     std::string shot;
     bool withMenu = false;
+    std::string editorMenu = "preset"; ///< the editor's menu to open: preset or folder
 };
 
 /// The editor's screen for a page, with the pan display and meters showing something.
@@ -64,6 +67,43 @@ void prepareEditor (gallery::EditorPage& page, gallery::Page which)
         page.idle();
 }
 
+/// Opens the editor's preset menu (a few presets browsed, Quick Browse open
+/// on the first folder's first range) or its folder menu, on a screen below
+/// the editor's window where the menu has room.
+bool openEditorMenu (gallery::EditorPage& page, gui::OffscreenWindow& window, const std::string& which)
+{
+    kelvor::uEditor& editor = page.editor();
+    const kelvor::EditorScreens* screens = editor.screens();
+    kelvor::TOptionMenu* menu = which == "folder" ? screens->folderMenu : screens->presetMenu;
+    if (menu == nullptr)
+        return false;
+    std::vector<gui::OffscreenWindow::MenuStep> steps;
+    if (which != "folder")
+    {
+        std::string firstFolder;
+        {
+            auto session = page.engine().presetLibrary().session();
+            kelvor::BankStore& store = session.store;
+            const int folder = store.currentFolderIndex();
+            for (int slot : { 4, 2, 6 })
+                if (store.presetValid (folder, slot))
+                    store.loadPresetNow (store.folderName (folder), store.presetName (folder, slot));
+            firstFolder = store.folderName (0);
+        }
+        // The engine asks the editor to show the load at its next 16384-sample mark.
+        page.runAudio (16384);
+        page.idle();
+        for (const std::string& entry : { std::string ("Quick Browse"), firstFolder, std::string ("Preset 1-32") })
+            steps.push_back (gui::OffscreenWindow::MenuStep::pickEntry (entry));
+    }
+    const gui::Rect frame = editor.frame()->getRect();
+    window.setScreen ({ 0, 0, frame.width() * 13 / 10, frame.height() * 2 });
+    window.queueMenuSteps (std::move (steps));
+    const gui::Rect r = menu->getRect();
+    window.click ({ r.left + r.width() / 2, r.top + r.height() / 2 });
+    return window.lastPopupImage() != nullptr;
+}
+
 int screenshot (const Options& o)
 {
     if (o.page != gallery::Page::controls)
@@ -79,6 +119,8 @@ int screenshot (const Options& o)
             return 1;
         prepareEditor (page, o.page);
         window->render();
+        if (o.withMenu)
+            return openEditorMenu (page, *window, o.editorMenu) && window->lastPopupImage()->savePng (o.shot) ? 0 : 1;
         return window->savePng (o.shot) ? 0 : 1;
     }
     Listener listener;
@@ -201,11 +243,16 @@ int main (int argc, char** argv)
         else if (arg == "--page" && i + 1 < argc && gallery::pageFromName (argv[i + 1], o.page)) ++i;
         else if (arg == "--library" && i + 1 < argc) o.library = argv[++i];
         else if (arg == "--screenshot" && i + 1 < argc) o.shot = argv[++i];
-        else if (arg == "--menu") o.withMenu = true;
+        else if (arg == "--menu")
+        {
+            o.withMenu = true;
+            if (i + 1 < argc && (std::string (argv[i + 1]) == "preset" || std::string (argv[i + 1]) == "folder"))
+                o.editorMenu = argv[++i];
+        }
         else
         {
             std::fprintf (stderr, "usage: %s [--scale 0|1|2] [--page controls|front|manager|back] [--library BANK_FOLDER] "
-                                  "[--screenshot FILE.png [--menu]]\n", argv[0]);
+                                  "[--screenshot FILE.png [--menu [preset|folder]]]\n", argv[0]);
             return 2;
         }
     }

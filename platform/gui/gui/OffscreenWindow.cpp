@@ -92,15 +92,17 @@ void OffscreenWindow::queueMenuSteps (std::vector<MenuStep> steps)
 std::optional<MenuChoice> OffscreenWindow::runPopupMenu (OptionMenu& menu, Point where, const MenuStyle& style)
 {
     ++popups;
-    MenuPopup popup (menu, where, frame.getRect(), style);
+    const Rect area = screen.value_or (frame.getRect());
+    MenuPopup popup (menu, where, area, style);
     auto snapshot = [&] {
         frame.redrawDirty();
-        popupImage = std::make_unique<Bitmap> (canvas.width(), canvas.height());
+        popupImage = std::make_unique<Bitmap> (area.width(), area.height());
         DrawContext dc (*popupImage);
-        dc.drawBitmap (canvas, canvas.bounds());
+        dc.clear ({ 0, 0, 0, 255 });
+        dc.drawBitmap (canvas, canvas.bounds().translated (-area.left, -area.top));
         for (std::size_t i = 0; i < popup.levels().size(); ++i)
         {
-            const Rect b = popup.levels()[i].bounds;
+            const Rect b = popup.levels()[i].bounds.translated (-area.left, -area.top);
             Bitmap level (b.width(), b.height());
             {
                 DrawContext ldc (level);
@@ -108,6 +110,11 @@ std::optional<MenuChoice> OffscreenWindow::runPopupMenu (OptionMenu& menu, Point
             }
             dc.drawBitmap (level, b);
         }
+    };
+    auto clickAt = [&popup] (Point p) {
+        popup.pointerMoved (p);
+        popup.pointerPressed (p);
+        popup.pointerReleased (p);
     };
     while (! popup.isDone() && ! menuSteps.empty())
     {
@@ -118,11 +125,20 @@ std::optional<MenuChoice> OffscreenWindow::runPopupMenu (OptionMenu& menu, Point
         {
             case MenuStep::key: popup.key (step.keyCode); break;
             case MenuStep::move: popup.pointerMoved (step.point); break;
-            case MenuStep::press:
-                popup.pointerMoved (step.point);
-                popup.pointerPressed (step.point);
-                popup.pointerReleased (step.point);
+            case MenuStep::press: clickAt (step.point); break;
+            case MenuStep::pick:
+            {
+                const MenuPopup::Level& level = popup.levels().back();
+                const auto& items = level.menu->getItems();
+                for (std::size_t i = 0; i < items.size(); ++i)
+                    if (! items[i].separator && items[i].text == step.text)
+                    {
+                        const Rect r = level.itemRects[i].translated (level.bounds.left, level.bounds.top);
+                        clickAt ({ r.left + r.width() / 2, r.top + r.height() / 2 });
+                        break;
+                    }
                 break;
+            }
             case MenuStep::release: popup.pointerReleased (step.point); break;
         }
     }

@@ -9,6 +9,7 @@
 #include "gui/PlatformWindow.h"
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,16 +18,19 @@ namespace gui
 class OffscreenWindow final : public PlatformWindow
 {
 public:
-    /// One scripted step of a pop-up menu: a key, or a pointer move, press or
-    /// release at a frame point.
+    /// One scripted step of a pop-up menu: a key, a pointer move, press or
+    /// release at a frame point, or a click on the entry of the innermost open
+    /// level that shows a text (opening it when it has a sub-menu).
     struct MenuStep
     {
-        enum Kind { key, move, press, release } kind = key;
+        enum Kind { key, move, press, release, pick } kind = key;
         KeyCode keyCode;
         Point point;
+        std::string text;
 
-        static MenuStep keyStep (unsigned char virt) { return { key, KeyCode { 0, virt, 0 }, {} }; }
-        static MenuStep clickAt (Point p) { return { press, {}, p }; }
+        static MenuStep keyStep (unsigned char virt) { return { key, KeyCode { 0, virt, 0 }, {}, {} }; }
+        static MenuStep clickAt (Point p) { return { press, {}, p, {} }; }
+        static MenuStep pickEntry (std::string entry) { return { pick, {}, {}, std::move (entry) }; }
     };
 
     /// Creates the window and gives it to the frame; the frame owns it.
@@ -55,8 +59,11 @@ public:
 
     // --- pop-up menus ---
     void queueMenuSteps (std::vector<MenuStep> steps);
-    /// The frame image with the last pop-up drawn over it, as it looked before
-    /// its final step.
+    /// The screen pop-ups are laid out in, in frame coordinates (the frame's
+    /// own area unless set): a larger one lets a menu hang below the frame.
+    void setScreen (const Rect& area) { screen = area; }
+    /// The screen with the frame image at its place and the last pop-up drawn
+    /// over it, as it looked before its final step.
     const Bitmap* lastPopupImage() const noexcept { return popupImage.get(); }
     int popupCount() const noexcept { return popups; }
 
@@ -84,6 +91,7 @@ private:
     Point mouse { -1, -1 };
     Buttons held = 0;
     std::deque<MenuStep> menuSteps;
+    std::optional<Rect> screen;
     std::unique_ptr<Bitmap> popupImage;
     int popups = 0;
     std::vector<VirtualKey> keysDown;
