@@ -8,7 +8,7 @@ KELVOR_PACKAGES=(
   libcairo2-dev libpng-dev zlib1g-dev libx11-dev libxtst-dev libfontconfig1-dev libfreetype6-dev
   libsndfile1-dev libcurl4-openssl-dev fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils valgrind
+  xvfb xauth xdotool x11-utils openbox valgrind
   juce-modules-source libasound2-dev libflac-dev libvorbis-dev libogg-dev
   libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
   dpf-plugins-vst
