@@ -68,8 +68,8 @@ void prepareEditor (gallery::EditorPage& page, gallery::Page which)
 }
 
 /// Opens the editor's preset menu (a few presets browsed, Quick Browse open
-/// on the first folder's first range) or its folder menu, on a screen below
-/// the editor's window where the menu has room.
+/// on the first folder's first range, on a screen reaching below the
+/// editor's window) or its folder menu.
 bool openEditorMenu (gallery::EditorPage& page, gui::OffscreenWindow& window, const std::string& which)
 {
     kelvor::uEditor& editor = page.editor();
@@ -95,9 +95,10 @@ bool openEditorMenu (gallery::EditorPage& page, gui::OffscreenWindow& window, co
         page.idle();
         for (const std::string& entry : { std::string ("Quick Browse"), firstFolder, std::string ("Preset 1-32") })
             steps.push_back (gui::OffscreenWindow::MenuStep::pickEntry (entry));
+        // The ranges hang below the editor's window, onto the desktop.
+        const gui::Rect frame = editor.frame()->getRect();
+        window.setScreen ({ 0, 0, frame.width(), frame.height() * 2 });
     }
-    const gui::Rect frame = editor.frame()->getRect();
-    window.setScreen ({ 0, 0, frame.width() * 13 / 10, frame.height() * 2 });
     window.queueMenuSteps (std::move (steps));
     const gui::Rect r = menu->getRect();
     window.click ({ r.left + r.width() / 2, r.top + r.height() / 2 });
