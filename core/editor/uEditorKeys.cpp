@@ -117,11 +117,12 @@ bool uEditor::frameKeyDown (const gui::KeyCode& key)
 
 void uEditor::pollKeyboard()
 {
-    if (hostKeysFlag || menuOpen || ! keyboard || ! frameObject->isWindowActive() || textFieldHasFocus())
+    if (hostKeysFlag || menuOpen || ! keyboard || ! frameObject->isWindowActive())
         return;
-    if (! pointerInFrame())
+    if (! pointerInFrame() || textFieldHasFocus())
     {
-        // A key pressed elsewhere does not act when the pointer comes back.
+        // A key pressed elsewhere, or typed into a field, does not act when
+        // the pointer comes back or the field is left.
         keyLatch = true;
         return;
     }

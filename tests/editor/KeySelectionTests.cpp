@@ -195,19 +195,43 @@ TEST (Keys, ActOnlyWithTheSettingOnTheWindowActiveThePointerInsideAndNoMenuOrTex
     }
 }
 
-TEST (Keys, AKeyHeldWhileThePointerComesInDoesNotAct)
+TEST (Keys, AKeyHeldWhileThePointerComesInOrATextFieldIsLeftDoesNotAct)
 {
-    KeyRig k;
-    k.rig->window->mouseMove ({ -5, 300 });
-    k.rig->window->setKeyDown (gui::vkDown, true);
-    k.rig->idle();
-    k.rig->window->mouseMove ({ 400, 300 });
-    for (int i = 0; i < 5; ++i)
+    gui::TextEdit field ({ 0, 0, 100, 20 });
+    struct Case
+    {
+        const char* what;
+        std::function<void (KeyRig&)> before, after;
+    };
+    const Case cases[] = {
+        { "the pointer comes in", [] (KeyRig& k) { k.rig->window->mouseMove ({ -5, 300 }); },
+          [] (KeyRig& k) { k.rig->window->mouseMove ({ 400, 300 }); } },
+        { "the text field is left",
+          [&field] (KeyRig& k) {
+              k.rig->editor->frame()->addView (&field);
+              k.rig->editor->frame()->setFocusView (&field);
+              field.startEditing();
+          },
+          [&field] (KeyRig& k) {
+              k.rig->editor->frame()->setFocusView (nullptr);
+              k.rig->editor->frame()->removeView (&field);
+          } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        KeyRig k;
+        c.before (k);
+        k.rig->window->setKeyDown (gui::vkDown, true);
         k.rig->idle();
-    k.rig->window->setKeyDown (gui::vkDown, false);
-    k.rig->idle();
-    k.settle();
-    EXPECT_EQ (k.current(), "000 Introduction/P01");
+        c.after (k);
+        for (int i = 0; i < 5; ++i)
+            k.rig->idle();
+        k.rig->window->setKeyDown (gui::vkDown, false);
+        k.rig->idle();
+        k.settle();
+        EXPECT_EQ (k.current(), "000 Introduction/P01");
+    }
 }
 
 TEST (Keys, WithAHostThatSendsKeysTheyComeFromItsEventsNotFromPolling)
