@@ -129,6 +129,13 @@ gui::MouseResult TOptionMenu::onMouseDown (gui::Point p, gui::Buttons buttons)
     uEditor* editor = editorOf (*this);
     if (! getMouseEnabled() || editor == nullptr)
         return gui::MouseResult::handledNoFurtherEvents;
+    // The right button (or the command key) opens a parameter menu's parameter
+    // control menu, so that a stepped parameter can be learned like a knob.
+    if (mode == Mode::parameterArrows && (buttons & (gui::mouse::right | gui::mouse::command)))
+    {
+        editor->openParameterControlMenu (*this, p);
+        return gui::MouseResult::handledNoFurtherEvents;
+    }
     if (const int delta = arrowStep (p); delta != 0)
     {
         step (delta);

@@ -3,13 +3,13 @@
 // (or, without one, its current entry) and opens its pop-up on a click. A
 // parameter menu (the five stepped parameters) also has an arrow zone at each
 // end: a click there, or the wheel anywhere over it, steps the parameter by
-// one (up = the previous entry). The preset menu has both arrows at its right
-// end and steps the preset, the folder menu has them at its left end and
-// steps the folder; the wheel over them steps too. A greyed menu shows "---"
-// but still works. The ECS menu (tag 9998) shows no text: its label is on the
-// skin. While a pop-up is open the editor's keys wait, and afterwards they
-// wait until every key was released (the key that chose an entry does not
-// also step a preset).
+// one (up = the previous entry), and the right button opens the parameter
+// control menu. The preset menu has both arrows at its right end and steps
+// the preset, the folder menu has them at its left end and steps the folder;
+// the wheel over them steps too. A greyed menu shows "---" but still works.
+// The ECS menu (tag 9998) shows no text: its label is on the skin. While a
+// pop-up is open the editor's keys wait, and afterwards they wait until every
+// key was released (the key that chose an entry does not also step a preset).
 
 #include "gui/OptionMenu.h"
 #include "gui/TextStyle.h"

@@ -92,6 +92,9 @@ void OffscreenWindow::queueMenuSteps (std::vector<MenuStep> steps)
 std::optional<MenuChoice> OffscreenWindow::runPopupMenu (OptionMenu& menu, Point where, const MenuStyle& style)
 {
     ++popups;
+    popupEntries.clear();
+    for (const OptionMenu::Item& item : menu.getItems())
+        popupEntries.push_back (item.separator ? std::string ("-") : (item.disabled ? "-G" : "") + item.text);
     const Rect area = screen.value_or (frame.getRect());
     MenuPopup popup (menu, where, area, style);
     auto snapshot = [&] {
@@ -126,20 +129,23 @@ std::optional<MenuChoice> OffscreenWindow::runPopupMenu (OptionMenu& menu, Point
             case MenuStep::key: popup.key (step.keyCode); break;
             case MenuStep::move: popup.pointerMoved (step.point); break;
             case MenuStep::press: clickAt (step.point); break;
-            case MenuStep::pick:
+            case MenuStep::release: popup.pointerReleased (step.point); break;
+            case MenuStep::choose:
             {
                 const MenuPopup::Level& level = popup.levels().back();
                 const auto& items = level.menu->getItems();
-                for (std::size_t i = 0; i < items.size(); ++i)
-                    if (! items[i].separator && items[i].text == step.text)
-                    {
-                        const Rect r = level.itemRects[i].translated (level.bounds.left, level.bounds.top);
-                        clickAt ({ r.left + r.width() / 2, r.top + r.height() / 2 });
-                        break;
-                    }
+                std::size_t i = 0;
+                while (i < items.size() && (items[i].separator || items[i].text != step.text))
+                    ++i;
+                if (i == items.size())
+                {
+                    popup.cancel();
+                    break;
+                }
+                const Rect& r = level.itemRects[i];
+                clickAt ({ level.bounds.left + r.left + r.width() / 2, level.bounds.top + r.top + r.height() / 2 });
                 break;
             }
-            case MenuStep::release: popup.pointerReleased (step.point); break;
         }
     }
     if (! popup.isDone())
