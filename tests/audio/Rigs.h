@@ -54,8 +54,10 @@ private:
 class EngineRig
 {
 public:
-    /// prepare: writes settings the engine reads when it starts (a library, a help document).
-    explicit EngineRig (const std::function<void (kelvor::SettingsStore&)>& prepare = {});
+    /// prepare: writes settings the engine reads when it starts (a library, a
+    /// help document); `hostProduct` is the product string the host answers
+    /// with (it decides whether state chunks are exchanged).
+    explicit EngineRig (const std::function<void (kelvor::SettingsStore&)>& prepare = {}, std::string hostProduct = "engine rig");
     ~EngineRig();
 
     kelvor::APlugin& fx() { return *plugin; }
@@ -63,11 +65,14 @@ public:
     kelvor::SettingsStore& settings() { return plugin->settingsStore(); }
     /// The time information the host answers with (tempo 120, not playing).
     vst2::VstTimeInfo timeInfo {};
+    /// False: the host answers a time request with nothing.
+    bool answersTime = true;
+    /// The host's product name: it decides whether state chunks are
+    /// exchanged, and an editor opened later reads it.
+    std::string product;
     /// What the plug-in told the host from the rig's thread: automation and edit gestures.
     std::vector<host::AutomationEvent> automation;
     std::vector<host::EditEvent> edits;
-    /// The host's product name (an editor opened later reads it).
-    std::string hostProduct = "engine rig";
     /// The folders "Open Explorer" opened (nothing is started on the desktop).
     std::vector<std::string> openedFolders;
 

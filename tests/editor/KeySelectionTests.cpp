@@ -237,7 +237,7 @@ TEST (Keys, AKeyHeldWhileThePointerComesInOrATextFieldIsLeftDoesNotAct)
 TEST (Keys, WithAHostThatSendsKeysTheyComeFromItsEventsNotFromPolling)
 {
     KeyRig k;
-    k.rig->engine.hostProduct = "Cubase";
+    k.rig->engine.product = "Cubase";
     k.rig->close();
     k.rig->open();
     k.rig->window->mouseMove ({ 400, 300 });
