@@ -3,6 +3,7 @@
 #include "adapter/AdapterAudioProcessorEditor.h"
 #include "adapter/CoreLocation.h"
 #include "adapter/HostedCoreState.h"
+#include "core/model/VendorRequests.h"
 
 #include <algorithm>
 
@@ -117,71 +118,80 @@ void AdapterAudioProcessor::connectCore()
         exposedCount = std::min (exposedCount, kMaxAaxParameters);
     chunkFlag = effect != nullptr && (effect->flags & vst2::effFlagsProgramChunks) != 0;
 
-    buildParameterNames();
-
-    // Which parameters have exactly two values is asked of the core once, here,
-    // before audio runs: the test moves the parameter through eight values.
-    twoValued.assign ((size_t) exposedCount, false);
+    juce::StringArray coreNames;
     for (int i = 0; i < exposedCount; ++i)
-        twoValued[(size_t) i] = hasTwoValues (i);
+        coreNames.add (coreParameterText (*effect, vst2::effGetParamName, i));
+    const juce::StringArray names = exposedParameterNames (coreNames);
+    const auto accepts = [this] { return ! ignoresHostParameterValues(); };
+    for (int i = 0; i < exposedCount; ++i)
+    {
+        // Which parameters have exactly two values is asked of the core once,
+        // here, before audio runs: the test moves the parameter through eight values.
+        const bool real = isRealName (coreNames[i], underAax);
+        const bool twoValued = hasTwoValues (i);
+        CoreParameter::Traits traits;
+        traits.name = names[i];
+        traits.defaultValue = coreDefaultValue (i);
+        traits.numSteps = twoValued ? 2 : kContinuousSteps;
+        traits.discrete = real && twoValued;
+        traits.automatable = real && core->getHostedParameter (i) != nullptr && core->getHostedParameter (i)->isAutomatable();
+        auto parameter = std::make_unique<CoreParameter> (*effect, i, std::move (traits), accepts);
+        parameters.push_back (parameter.get());
+        addParameter (parameter.release());
+    }
     // The test moved values away from the loaded program and back; selecting the
     // program again leaves the core as freshly loaded (not marked modified).
     if (effect != nullptr && exposedCount > 0)
         effect->dispatcher (effect, vst2::effSetProgram, 0, core->getCurrentProgram(), nullptr, 0.0f);
 
+    // The core names its bypass switch; a core that does not answer gets the
+    // wrapper's own bypass.
+    if (effect != nullptr)
+        if (const auto slot = (int) effect->dispatcher (effect, vst2::effVendorSpecific, vendor::kBypassSlot, 0, nullptr, 0.0f); slot > 0)
+            bypass = parameterAt (slot);
+
     coreState = std::make_unique<HostedCoreState> (*core, effect, [this] (int program) { setCurrentProgram (program); });
     loadRecordFromCore (*coreState, record);
 }
 
-void AdapterAudioProcessor::buildParameterNames()
+juce::StringArray AdapterAudioProcessor::exposedParameterNames (const juce::StringArray& coreNames) const
 {
-    exposedNames.clear();
-    realParameter.assign ((size_t) exposedCount, false);
+    juce::StringArray names;
     int realCount = 0, hiddenCount = 0;
-
-    for (int i = 0; i < exposedCount; ++i)
+    for (int i = 0; i < coreNames.size(); ++i)
     {
-        const auto* p = coreParameter (i);
-        const juce::String name = p != nullptr ? p->getName (1024) : juce::String();
+        const juce::String& name = coreNames[i];
         const bool real = isRealName (name, underAax);
-        realParameter[(size_t) i] = real;
-
         if (underVst3)
         {
-            exposedNames.add (real ? name : "internal_" + juce::String (i));
+            names.add (real ? name : "internal_" + juce::String (i));
         }
         else if (underAax)
         {
-            char raw[256] = {};
-            effect->dispatcher (effect, vst2::effGetParamName, i, 0, raw, 0.0f);
-            raw[sizeof (raw) - 1] = 0;
-            const juce::String rawName = juce::String::fromUTF8 (raw).substring (0, (int) kRawNameCharacters);
+            const juce::String rawName = name.substring (0, (int) kRawNameCharacters);
             const int number = real ? ++realCount : ++hiddenCount;
             const juce::String prefix = juce::String (number).paddedLeft ('0', 4) + " ";
-            exposedNames.add (real ? prefix + rawName : prefix);
+            names.add (real ? prefix + rawName : prefix);
         }
         else
         {
-            exposedNames.add (name);
+            names.add (name);
         }
     }
+    return names;
 }
 
 bool AdapterAudioProcessor::hasTwoValues (int index)
 {
     // Eight settings 0, 0.125 ... 0.875 through the core's setParameter; count
     // how often the core's display text changes (the first against empty text).
-    auto* p = coreParameter (index);
-    if (effect == nullptr || p == nullptr)
-        return false;
-
     const float remembered = effect->getParameter (effect, index);
     juce::String previous;
     int changes = 0;
     for (int step = 0; step < 8; ++step)
     {
         effect->setParameter (effect, index, (float) step * 0.125f);
-        const juce::String text = p->getCurrentValueAsText();
+        const juce::String text = coreParameterText (*effect, vst2::effGetParamDisplay, index);
         if (text != previous)
             ++changes;
         previous = text;
@@ -190,9 +200,16 @@ bool AdapterAudioProcessor::hasTwoValues (int index)
     return changes == 2;
 }
 
-juce::AudioProcessorParameter* AdapterAudioProcessor::coreParameter (int index) const
+float AdapterAudioProcessor::coreDefaultValue (int index)
 {
-    return core != nullptr ? core->getHostedParameter (index) : nullptr;
+    // KELVOR's core tells its real defaults; VST 2 itself has no way to, so
+    // for another effect JUCE's hosting has only its own guess.
+    float value = 0.0f;
+    if (effect->dispatcher (effect, vst2::effVendorSpecific, vendor::kDefaultValue, index, &value, 0.0f) != 0)
+        return value;
+    if (auto* p = core->getHostedParameter (index))
+        return p->getDefaultValue();
+    return 0.0f;
 }
 
 StateLayout AdapterAudioProcessor::stateLayout() const noexcept
@@ -224,6 +241,16 @@ void AdapterAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
 }
 
 void AdapterAudioProcessor::releaseResources() {}
+
+bool AdapterAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    // The core has two inputs and two outputs: a mono input feeds both.
+    if (layouts.inputBuses.size() != 1 || layouts.outputBuses.size() != 1)
+        return false;
+    const juce::AudioChannelSet in = layouts.getMainInputChannelSet();
+    return (in == juce::AudioChannelSet::mono() || in == juce::AudioChannelSet::stereo())
+           && layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo();
+}
 
 void AdapterAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
@@ -264,6 +291,8 @@ juce::AudioProcessorEditor* AdapterAudioProcessor::createEditor()
 
 void AdapterAudioProcessor::setPlayHead (juce::AudioPlayHead* newPlayHead) { playHead.setHostPlayHead (newPlayHead); }
 
+juce::AudioProcessorParameter* AdapterAudioProcessor::getBypassParameter() const { return bypass; }
+
 juce::int32 AdapterAudioProcessor::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInputLayout,
                                                                    const juce::AudioChannelSet& mainOutputLayout,
                                                                    bool idForAudioSuite) const
@@ -290,7 +319,9 @@ void AdapterAudioProcessor::setCurrentProgram (int index)
 const juce::String AdapterAudioProcessor::getProgramName (int)
 {
     // The core has a single program: its current one, whatever index is asked.
-    return core != nullptr ? core->getProgramName (core->getCurrentProgram()) : juce::String();
+    // Hosts list programs by name; one without a name cannot be listed.
+    const juce::String name = core != nullptr ? core->getProgramName (core->getCurrentProgram()) : juce::String();
+    return name.isNotEmpty() ? name : juce::String (kProgramNameWithoutCore);
 }
 
 void AdapterAudioProcessor::changeProgramName (int index, const juce::String& newName)
@@ -313,7 +344,7 @@ void AdapterAudioProcessor::setStateInformation (const void* data, int sizeInByt
 {
     // The first restore under AAX ends the period in which Pro Tools' values are ignored.
     if (underAax)
-        ignoreHostValues = false;
+        ignoreHostValues.store (false, std::memory_order_release);
     if (coreState == nullptr || data == nullptr || sizeInBytes <= 0)
         return;
     readState (stateLayout(), static_cast<const uint8_t*> (data), (size_t) sizeInBytes, *coreState, record);
@@ -325,7 +356,8 @@ int AdapterAudioProcessor::getNumParameters() { return exposedCount; }
 
 const juce::String AdapterAudioProcessor::getParameterName (int index)
 {
-    return isExposed (index) ? exposedNames[index] : juce::String();
+    auto* p = parameterAt (index);
+    return p != nullptr ? p->getName (1024) : juce::String();
 }
 
 juce::String AdapterAudioProcessor::getParameterName (int index, int maximumStringLength)
@@ -333,20 +365,22 @@ juce::String AdapterAudioProcessor::getParameterName (int index, int maximumStri
     return getParameterName (index).substring (0, maximumStringLength);
 }
 
-juce::String AdapterAudioProcessor::getParameterID (int index) { return getParameterName (index); }
+juce::String AdapterAudioProcessor::getParameterID (int index)
+{
+    auto* p = parameterAt (index);
+    return p != nullptr ? p->paramID : juce::String();
+}
 
 float AdapterAudioProcessor::getParameter (int index)
 {
-    if (auto* p = coreParameter (index))
-        return p->getValue();
-    return 0.0f;
+    auto* p = parameterAt (index);
+    return p != nullptr ? p->getValue() : 0.0f;
 }
 
 const juce::String AdapterAudioProcessor::getParameterText (int index)
 {
-    if (auto* p = coreParameter (index))
-        return p->getCurrentValueAsText();
-    return {};
+    auto* p = parameterAt (index);
+    return p != nullptr ? p->getCurrentValueAsText() : juce::String();
 }
 
 juce::String AdapterAudioProcessor::getParameterText (int index, int maximumStringLength)
@@ -356,41 +390,37 @@ juce::String AdapterAudioProcessor::getParameterText (int index, int maximumStri
 
 int AdapterAudioProcessor::getParameterNumSteps (int index)
 {
-    return isExposed (index) && twoValued[(size_t) index] ? 2 : kContinuousSteps;
+    auto* p = parameterAt (index);
+    return p != nullptr ? p->getNumSteps() : kContinuousSteps;
 }
 
 bool AdapterAudioProcessor::isParameterDiscrete (int index) const
 {
-    return isExposed (index) && realParameter[(size_t) index] && twoValued[(size_t) index];
+    auto* p = parameterAt (index);
+    return p != nullptr && p->isDiscrete();
 }
 
 float AdapterAudioProcessor::getParameterDefaultValue (int index)
 {
-    if (auto* p = coreParameter (index))
-        return p->getDefaultValue();
-    return 0.5f;
+    auto* p = parameterAt (index);
+    return p != nullptr ? p->getDefaultValue() : 0.5f;
 }
 
 juce::String AdapterAudioProcessor::getParameterLabel (int index) const
 {
-    if (auto* p = coreParameter (index))
-        return p->getLabel();
-    return {};
+    auto* p = parameterAt (index);
+    return p != nullptr ? p->getLabel() : juce::String();
 }
 
 void AdapterAudioProcessor::setParameter (int index, float newValue)
 {
-    if (ignoresHostParameterValues())
-        return;
-    if (auto* p = coreParameter (index))
+    if (auto* p = parameterAt (index))
         p->setValue (newValue);
 }
 
 bool AdapterAudioProcessor::isParameterAutomatable (int index) const
 {
-    if (! isExposed (index) || ! realParameter[(size_t) index])
-        return false;
-    auto* p = coreParameter (index);
+    auto* p = parameterAt (index);
     return p != nullptr && p->isAutomatable();
 }
 
@@ -398,8 +428,9 @@ bool AdapterAudioProcessor::isParameterAutomatable (int index) const
 
 void AdapterAudioProcessor::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)
 {
-    if (isExposed (index))
-        setParameterNotifyingHost (index, newValue);
+    // The core holds the value already: the host is only told.
+    if (auto* p = parameterAt (index))
+        p->sendValueChangedMessageToListeners (newValue);
 }
 
 void AdapterAudioProcessor::audioProcessorChanged (juce::AudioProcessor*, const juce::AudioProcessorListener::ChangeDetails& details)
@@ -409,14 +440,14 @@ void AdapterAudioProcessor::audioProcessorChanged (juce::AudioProcessor*, const 
 
 void AdapterAudioProcessor::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)
 {
-    if (isExposed (index))
-        beginParameterChangeGesture (index);
+    if (auto* p = parameterAt (index))
+        p->beginChangeGesture();
 }
 
 void AdapterAudioProcessor::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index)
 {
-    if (isExposed (index))
-        endParameterChangeGesture (index);
+    if (auto* p = parameterAt (index))
+        p->endChangeGesture();
 }
 } // namespace kelvor::adapter
 

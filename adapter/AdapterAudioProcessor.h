@@ -15,19 +15,25 @@
 //               host's parameter values are ignored until the first state
 //               restore.
 //
-// Without a core the processor stays usable: no parameters, one program, audio
-// passes through, and the editor tells the user to reinstall.
+// Without a core the processor stays usable: no parameters, one program (with
+// a name), audio passes through, and the editor tells the user to reinstall.
 //
-// The parameters are JUCE's index-based ones (the legacy parameter functions),
-// so that each core parameter keeps its index.
+// Each core parameter is a parameter object of the processor at the core's
+// index (CoreParameter.h); the core's "Bypass On" is the host's bypass. The
+// index-based functions below answer from those objects.
+//
+// Buses: one input, mono or stereo, and one stereo output, the core's two
+// inputs and two outputs.
 
 #include "adapter/AdapterState.h"
+#include "adapter/CoreParameter.h"
 #include "adapter/CustomPlayHead.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include "vst2/Abi.h"
 
+#include <atomic>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -68,13 +74,17 @@ public:
     bool coreUsesChunks() const noexcept { return chunkFlag; }
     bool isMainInputMono() const noexcept { return mainInputMono; }
     /// True while host parameter values are dropped (AAX in Pro Tools, before the first state restore).
-    bool ignoresHostParameterValues() const noexcept { return underAax && ignoreHostValues; }
+    bool ignoresHostParameterValues() const noexcept { return underAax && ignoreHostValues.load (std::memory_order_acquire); }
+
+    /// The name of the single program when there is no core to name it.
+    static constexpr const char* kProgramNameWithoutCore = "Default";
 
     // ---- juce::AudioProcessor ----
     const juce::String getName() const override;
     juce::StringArray getAlternateDisplayNames() const override;
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
     void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
     using juce::AudioProcessor::processBlock;
     double getTailLengthSeconds() const override { return 0.0; }
@@ -94,11 +104,13 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     void setPlayHead (juce::AudioPlayHead* newPlayHead) override;
+    /// The core's "Bypass On" parameter (null without core).
+    juce::AudioProcessorParameter* getBypassParameter() const override;
     juce::int32 getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInputLayout,
                                                 const juce::AudioChannelSet& mainOutputLayout,
                                                 bool idForAudioSuite) const override;
 
-    // Index-based parameters: the core's, one for one.
+    // Index-based parameters: the parameter objects, one for one.
     int getNumParameters() override;
     const juce::String getParameterName (int index) override;
     juce::String getParameterName (int index, int maximumStringLength) override;
@@ -124,9 +136,11 @@ private:
 
     bool loadCore (const juce::File& candidate);
     void connectCore();
-    void buildParameterNames();
+    /// The names the host sees, from the core's parameter names.
+    juce::StringArray exposedParameterNames (const juce::StringArray& coreNames) const;
     bool hasTwoValues (int index);
-    juce::AudioProcessorParameter* coreParameter (int index) const;
+    float coreDefaultValue (int index);
+    CoreParameter* parameterAt (int index) const noexcept { return isExposed (index) ? parameters[(size_t) index] : nullptr; }
     bool isExposed (int index) const noexcept { return index >= 0 && index < exposedCount; }
     StateLayout stateLayout() const noexcept;
     void updateMainInputMono();
@@ -142,12 +156,11 @@ private:
     bool chunkFlag = false;
 
     int exposedCount = 0;
-    juce::StringArray exposedNames;
-    std::vector<bool> realParameter;
-    std::vector<bool> twoValued;
+    std::vector<CoreParameter*> parameters; ///< owned by juce::AudioProcessor
+    CoreParameter* bypass = nullptr;
 
     bool mainInputMono = false;
-    bool ignoreHostValues = false;
+    std::atomic<bool> ignoreHostValues { false };
 
     RecordBuffer record;
     std::unique_ptr<HostedCoreState> coreState;

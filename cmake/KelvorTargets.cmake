@@ -12,6 +12,13 @@ elseif(KELVOR_SANITIZE_THREAD)
   target_compile_options(kelvor_sanitize INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(kelvor_sanitize INTERFACE -fsanitize=thread)
 endif()
+if(KELVOR_FUZZ)
+  # Every library the fuzzers link is instrumented for libFuzzer's coverage and
+  # checked by ASan and UBSan; undefined behaviour stops the run like a crash.
+  target_compile_options(kelvor_sanitize INTERFACE -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                                                   -fno-omit-frame-pointer)
+  target_link_options(kelvor_sanitize INTERFACE -fsanitize=address,undefined)
+endif()
 
 # kelvor_add_library(name [FOLDER path] [INTERFACE] SOURCES ... DEPS ...)
 #

@@ -1,6 +1,7 @@
 #include "core/engine/APlugin.h"
 
 #include "core/engine/AudioPathConstants.h"
+#include "core/model/VendorRequests.h"
 #include "core/presets/LibraryNames.h"
 
 #include "sys/Clock.h"
@@ -210,7 +211,9 @@ void APlugin::reselectProgram()
 {
     if (loadRelaxed (editorBuilding))
         return;
-    curProgram = 0;
+    // The current program is 0 from construction on and nothing else can
+    // make it another (setProgram ignores every other index); it is not
+    // written here, where any thread may select the program.
     storeRelaxed (loadingGuard, true);
 
     values.selectProgram();
@@ -239,19 +242,27 @@ void APlugin::resetAudioStateToProgram() noexcept
     programResetPending.store (true, std::memory_order_release);
 }
 
+std::string APlugin::programNameForHost() const
+{
+    // Hosts list the program by this name, and a program without a name is
+    // one a host or validator cannot list: a program without a preset name
+    // (no library, a host state without one) gets the library's name for an
+    // unnamed preset.
+    const std::string text = programPresetName();
+    return isPresetName (text) ? text : std::string (library::kUnknownPresetFileName);
+}
+
 void APlugin::getProgramName (char* name)
 {
-    const std::string text = programPresetName();
-    vst2::copyString (name, isPresetName (text) ? text.c_str() : "", kPresetNameSlots);
+    vst2::copyString (name, programNameForHost().c_str(), kPresetNameSlots);
 }
 
 bool APlugin::getProgramNameIndexed (vst2::VstInt32, vst2::VstInt32 index, char* text)
 {
     if (index != 0)
         return false;
-    const std::string name = programPresetName();
-    vst2::copyString (text, name.c_str(), kPresetNameSlots);
-    return isPresetName (name);
+    vst2::copyString (text, programNameForHost().c_str(), kPresetNameSlots);
+    return true;
 }
 
 // ---------------------------------------------------------------- host queries
@@ -307,11 +318,54 @@ bool APlugin::getProductString (char* text)
     return true;
 }
 
-vst2::VstIntPtr APlugin::vendorSpecific (vst2::VstInt32 index, vst2::VstIntPtr value, void*, float opt)
+vst2::VstIntPtr APlugin::vendorSpecific (vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr, float opt)
 {
     if (index == kStCA && value == kWhee && editorLink != nullptr)
         return editorLink->onWheel (opt) ? 1 : 0;
-    return 0;
+    if (index == vendor::kBypassSlot)
+        return slot::bypass;
+    return answerVendorRequest (index, value, ptr, opt) ? 1 : 0;
+}
+
+bool APlugin::answerVendorRequest (vst2::VstInt32 code, vst2::VstIntPtr value, void* ptr, float opt) const
+{
+    if (ptr == nullptr || value < 0 || value >= kNumParams)
+        return false;
+    const int index = (int) value;
+    switch (code)
+    {
+        case vendor::kDefaultValue:
+            *static_cast<float*> (ptr) = descriptorOf (index).defaultValue;
+            return true;
+        case vendor::kValueText:
+        {
+            // The slot at the asked value, every other slot as it is (some
+            // texts depend on other slots).
+            struct AtValue final : ValueSource
+            {
+                const ValueSource& current;
+                int slot;
+                float v;
+                AtValue (const ValueSource& c, int s, float x) : current (c), slot (s), v (x) {}
+                float valueOf (int i) const noexcept override { return i == slot ? v : current.valueOf (i); }
+            } source (*this, index, ParameterValues::clamp01 (opt));
+            formatParameterDisplay (index, source, static_cast<char*> (ptr), vendor::kTextBytes);
+            return true;
+        }
+        case vendor::kTextToValue:
+        {
+            auto& request = *static_cast<vendor::TextToValue*> (ptr);
+            if (request.text == nullptr || ! typedValueRule (index, valueOf (index)))
+                return false;
+            const auto v = typedValueToNormalized (index, request.text);
+            if (! v)
+                return false;
+            request.value = *v;
+            return true;
+        }
+        default:
+            return false;
+    }
 }
 
 vst2::VstInt32 APlugin::canDo (char* text)

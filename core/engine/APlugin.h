@@ -194,9 +194,14 @@ public:
 private:
     /// The preset name carried in the program record's name slots.
     std::string programPresetName() const;
+    /// The program's name as hosts see it: the preset name, or the name of
+    /// an unnamed preset when there is none (never empty).
+    std::string programNameForHost() const;
     /// Not empty and not the "no preset" sentinel.
     static bool isPresetName (const std::string& name) noexcept;
     float valueOf (int index) const noexcept override;
+    /// The requests of VendorRequests.h that carry a slot (`value`).
+    bool answerVendorRequest (vst2::VstInt32 code, vst2::VstIntPtr value, void* ptr, float opt) const;
     /// Writes controller map entries, after the learned ones still queued.
     void storeMapEntries (std::span<const MapEntryWrite> entries);
     void resetAudioStateToProgram() noexcept;

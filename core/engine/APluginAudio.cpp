@@ -779,6 +779,7 @@ void APlugin::processReplacing (float** inputs, float** outputs, vst2::VstInt32 
     beginBlock();
     if (sampleFrames <= 0 || inputs == nullptr || outputs == nullptr)
         return;
+    midiPool.limitToBlock (sampleFrames);
     const float* in0 = inputs[0];
     const float* in1 = inputs[1];
     float* out0 = outputs[0];
@@ -807,6 +808,7 @@ void APlugin::process (float**, float** outputs, vst2::VstInt32 sampleFrames)
     // processReplacing, the outputs are silent.
     if (outputs == nullptr)
         return;
+    midiPool.limitToBlock (sampleFrames);
     for (vst2::VstInt32 i = 0; i < sampleFrames; ++i)
     {
         if (midiPool.queued() > 0)

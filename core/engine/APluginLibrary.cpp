@@ -1,8 +1,10 @@
 // Where the engine and the preset library meet.
 //
-//   startLibrary          construction: scan the library, load the first
-//                         preset of "000 Introduction" (or say that the bank
-//                         folders need re-installing);
+//   startLibrary          construction: scan the library (the factory
+//                         library when the settings name no usable one),
+//                         load the first preset of "000 Introduction" (or
+//                         say, once the editor opens, that the bank folders
+//                         need re-installing);
 //   serviceDeferredLoads  block start, audio thread, unless a program switch
 //                         runs: apply a preset the library's worker has read
 //                         and staged, then select program 0;
@@ -22,13 +24,15 @@
 
 #include "core/engine/APlugin.h"
 
+#include "core/presets/LibraryLocation.h"
+
 #include <pthread.h>
 
 namespace kelvor
 {
 void APlugin::startLibrary (FolderOpener openFolder)
 {
-    library = std::make_unique<PresetLibrary> (startup.bankFolderDir, *dialogService, libraryPort,
+    library = std::make_unique<PresetLibrary> (library::startupBankFolder (startup.bankFolderDir), *dialogService, libraryPort,
                                                openFolder ? std::move (openFolder) : FolderOpener (sys::openWithDesktop));
     library->startUp();
 }

@@ -29,6 +29,18 @@ void MidiEventPool::add (const vst2::VstEvents* events) noexcept
     }
 }
 
+void MidiEventPool::limitToBlock (int frames) noexcept
+{
+    if (count == 0 || frames <= 0)
+        return;
+    const uint64_t last = clock + (uint64_t) (frames - 1);
+    if (nextDue > last)
+        nextDue = last;
+    for (int r = 1; r <= highest; ++r)
+        if (records[(size_t) r].deltaFrames != kFree && dueAt[(size_t) r] > last)
+            dueAt[(size_t) r] = last;
+}
+
 void MidiEventPool::addOne (const vst2::VstMidiEvent& e) noexcept
 {
     int free = 0;

@@ -8,8 +8,10 @@
 // deltaFrames −99. An event with deltaFrames d is due at the servicing call
 // max(d − 1, 0) after it arrived (the record counts d down by one per call
 // and is due when its count is 0), that is at sample max(d − 1, 0) of its
-// block, and one with d beyond the block keeps waiting in the following
-// blocks. Due records are handed over in ascending record order and freed.
+// block. An event whose offset lies beyond its block is due at the block's
+// last sample (limitToBlock): held over, it would keep its record for as long
+// as its offset says, and a few such events would fill the pool for hours.
+// Due records are handed over in ascending record order and freed.
 //
 // Instead of counting every record down on every sample, the pool keeps the
 // call number at which each record is due and the earliest of them, so a
@@ -40,6 +42,10 @@ public:
 
     /// Records holding an event, 0..250.
     int queued() const noexcept { return count; }
+
+    /// Called before the first servicing call of a block of `frames` samples:
+    /// every queued event due after the block's last sample becomes due at it.
+    void limitToBlock (int frames) noexcept;
 
     /// One sample of servicing: hands every record that is due now, in
     /// ascending record order, to `due` (called as due(const VstMidiEvent&)).

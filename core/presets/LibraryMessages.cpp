@@ -1,5 +1,6 @@
 #include "core/presets/LibraryMessages.h"
 
+#include <iterator>
 #include <utility>
 
 namespace kelvor
@@ -24,10 +25,21 @@ void LibraryMessages::post (std::string text)
     report ({ text });
 }
 
+void LibraryMessages::holdForEditor (std::string text)
+{
+    report ({ text });
+    std::lock_guard lock (mutex);
+    if (held.size() < kMaxPending)
+        held.push_back (std::move (text));
+}
+
 std::vector<std::string> LibraryMessages::takeAll()
 {
     std::lock_guard lock (mutex);
-    return std::exchange (pending, {});
+    std::vector<std::string> all = std::exchange (held, {});
+    all.insert (all.end(), std::make_move_iterator (pending.begin()), std::make_move_iterator (pending.end()));
+    pending.clear();
+    return all;
 }
 
 void LibraryMessages::setEditorOpen (bool isOpen)
@@ -52,34 +64,39 @@ LibraryMessages::~LibraryMessages() { report (pending); }
 
 sys::Answer LibraryDialogs::messageBox (const std::string& text, sys::Buttons buttons)
 {
-    if (! onWorker())
+    if (! quiet())
         return user.messageBox (text, buttons);
     // A question nobody can answer now stops what it guards; what failed
     // because of that is reported by the message that follows.
     if (buttons == sys::Buttons::ok)
-        messages.post (text);
+    {
+        if (starting())
+            messages.holdForEditor (text);
+        else
+            messages.post (text);
+    }
     return sys::unanswered (buttons);
 }
 
 std::string LibraryDialogs::textInput (const std::string& caption, const std::string& label, const std::string& initial)
 {
-    return onWorker() ? std::string() : user.textInput (caption, label, initial);
+    return quiet() ? std::string() : user.textInput (caption, label, initial);
 }
 
 std::string LibraryDialogs::openFile (const std::string& title, const sys::FileFilter& filter, const std::string& defaultExtension,
                                       const std::string& startFolder)
 {
-    return onWorker() ? std::string() : user.openFile (title, filter, defaultExtension, startFolder);
+    return quiet() ? std::string() : user.openFile (title, filter, defaultExtension, startFolder);
 }
 
 std::string LibraryDialogs::saveFile (const std::string& title, const sys::FileFilter& filter, const std::string& defaultExtension,
                                       const std::string& startFolder, const std::string& initialName, bool confirmOverwrite)
 {
-    return onWorker() ? std::string() : user.saveFile (title, filter, defaultExtension, startFolder, initialName, confirmOverwrite);
+    return quiet() ? std::string() : user.saveFile (title, filter, defaultExtension, startFolder, initialName, confirmOverwrite);
 }
 
 std::string LibraryDialogs::chooseFolder (const std::string& title, const std::string& startFolder)
 {
-    return onWorker() ? std::string() : user.chooseFolder (title, startFolder);
+    return quiet() ? std::string() : user.chooseFolder (title, startFolder);
 }
 } // namespace kelvor

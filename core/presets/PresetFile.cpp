@@ -138,6 +138,13 @@ ProgramRecord decodePresetFile (std::string_view image)
     return record;
 }
 
+std::optional<ProgramRecord> presetFromFileImage (std::string_view image)
+{
+    if (image.size() < kFileSize)
+        return std::nullopt;
+    return decodePresetFile (image);
+}
+
 bool PresetFiles::write (std::string_view folder, std::string_view preset, const std::string& path, ProgramRecord& source,
                          bool askBeforeOverwrite, bool reportProblems)
 {
@@ -172,13 +179,14 @@ bool PresetFiles::read (const std::string& path, std::string_view folder, std::s
     if (! library::isValidName (folder) || ! library::isValidName (preset))
         return false;
     const auto image = path.empty() ? std::nullopt : sys::files::readPrefix (path, kFileSize);
-    if (! image || image->size() < kFileSize)
+    std::optional<ProgramRecord> decoded = image ? presetFromFileImage (*image) : std::nullopt;
+    if (! decoded)
     {
         if (reportProblems)
             dialogs.messageBox ("Problem loading file " + folderPreset (folder, preset), sys::Buttons::ok);
         return false;
     }
-    ProgramRecord record = decodePresetFile (*image);
+    ProgramRecord& record = *decoded;
     if (folder != library::kDontWriteFileName)
         encodeText (std::string (folder), record.values.data(), kFolderNameFirstSlot, kFolderNameSlots);
     if (preset != library::kDontWriteFileName)

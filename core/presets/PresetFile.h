@@ -12,6 +12,7 @@
 #include "core/model/ProgramRecord.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -58,6 +59,9 @@ std::string encodePresetFile (const ProgramRecord& record, std::string_view prog
 /// header is not checked, values are clamped to 0..1 (NaN reads 1), the name
 /// field is cleaned with sanitizePresetName.
 ProgramRecord decodePresetFile (std::string_view image);
+/// The record of a preset file's bytes as the library reads them: none when
+/// the file is shorter than 1080 bytes, else decodePresetFile.
+std::optional<ProgramRecord> presetFromFileImage (std::string_view image);
 
 /// Reading and writing preset files with the questions and problem messages
 /// the user sees. Every box goes through the dialogs interface.

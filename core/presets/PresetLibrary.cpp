@@ -36,6 +36,14 @@ PresetLibrary::~PresetLibrary()
 bool PresetLibrary::startUp()
 {
     std::lock_guard lock (mutex);
+    // Start-up runs inside the plug-in's construction: its messages wait for
+    // the editor instead of blocking the host in a dialog.
+    libraryDialogs.setStartingThread (std::this_thread::get_id());
+    struct Started
+    {
+        LibraryDialogs& dialogs;
+        ~Started() { dialogs.setStartingThread ({}); }
+    } started { libraryDialogs };
     bankStore.scanAll();
     // The stars of earlier sessions; the first star toggle rewrites the list from these.
     bankStore.readStars();

@@ -74,6 +74,8 @@ public:
     /// Start-up: scans the library, reads the star list and loads the first
     /// preset of "000 Introduction"; when that folder is missing, tells the
     /// user to re-install and leaves the program as it is. False in that case.
+    /// Shows no dialog: its messages go to standard error and wait for the
+    /// editor (takePendingMessages, showPendingMessages).
     bool startUp();
 
     // ---- deferred loads from the user-interface thread ----
@@ -110,7 +112,8 @@ public:
     /// default) messages go to standard error; closing sends those not yet
     /// taken there.
     void setEditorOpen (bool open) { messages.setEditorOpen (open); }
-    /// The editor's idle: the messages waiting to be shown, oldest first.
+    /// The editor's idle: the messages waiting to be shown, oldest first
+    /// (start-up's first).
     std::vector<std::string> takePendingMessages() { return messages.takeAll(); }
     /// The editor's idle, outside any Session: shows the waiting messages in
     /// OK boxes of the user's dialogs.

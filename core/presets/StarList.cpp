@@ -23,17 +23,20 @@ bool starLine (std::string_view line, const StarPreset& star)
 
 std::vector<std::string> readStarList (const std::string& path)
 {
-    std::vector<std::string> lines;
     const auto text = sys::files::readWhole (path, kMaxStarListSize);
-    if (! text)
-        return lines;
+    return text ? splitStarList (*text) : std::vector<std::string> {};
+}
+
+std::vector<std::string> splitStarList (std::string_view text)
+{
+    std::vector<std::string> lines;
     size_t start = 0;
-    while (start < text->size())
+    while (start < text.size())
     {
-        size_t end = text->find ('\n', start);
-        if (end == std::string::npos)
-            end = text->size();
-        std::string_view line (text->data() + start, end - start);
+        size_t end = text.find ('\n', start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        std::string_view line = text.substr (start, end - start);
         if (! line.empty() && line.back() == '\r')
             line.remove_suffix (1);
         lines.emplace_back (line);

@@ -24,6 +24,8 @@ constexpr std::size_t kMaxStarListSize = 16u << 20;
 /// and LF are both accepted). A missing, unreadable or oversized file gives
 /// no lines.
 std::vector<std::string> readStarList (const std::string& path);
+/// The lines of a star list's text, as readStarList gives them.
+std::vector<std::string> splitStarList (std::string_view text);
 
 /// Says whether the library holds the preset and, when it does, stars it.
 using StarPreset = std::function<bool (std::string_view folder, std::string_view preset)>;

@@ -177,6 +177,33 @@ TEST (AdapterAudio, MidiNoteStartsTheLazyModulatorThroughTheAdapter)
     EXPECT_GT (energy (moving, 1, n / 2, n), 1.0) << "the note did not start the modulator";
 }
 
+TEST (AdapterBuses, MonoOrStereoInAndStereoOutOnly)
+{
+    // The core has two inputs and two outputs; a mono input feeds both.
+    using Set = juce::AudioChannelSet;
+    struct Case
+    {
+        Set in, out;
+        bool accepted;
+    };
+    const Case cases[] = {
+        { Set::stereo(), Set::stereo(), true },      { Set::mono(), Set::stereo(), true },
+        { Set::mono(), Set::mono(), false },         { Set::stereo(), Set::mono(), false },
+        { Set::create5point1(), Set::create5point1(), false }, { Set::stereo(), Set::create7point1(), false },
+        { Set::disabled(), Set::stereo(), false },   { Set::stereo(), Set::quadraphonic(), false },
+    };
+    auto adapter = makeAdapter (AudioProcessor::wrapperType_VST3);
+    for (const Case& c : cases)
+    {
+        AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (adapter->checkBusesLayoutSupported (layout), c.accepted) << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+    EXPECT_FALSE (adapter->canAddBus (true));
+    EXPECT_FALSE (adapter->canAddBus (false));
+}
+
 TEST (AdapterWithoutCore, AudioPassesThrough)
 {
     auto adapter = makeAdapter (AudioProcessor::wrapperType_VST3, { missingCore() });

@@ -5,6 +5,7 @@
 #include "AdapterFixture.h"
 
 #include "adapter/CoreLocation.h"
+#include "core/model/ParameterTable.h"
 #include "sys/SettingsFile.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +91,9 @@ TEST (AdapterParameters, OtherWrappersKeepTheCoresNames)
     EXPECT_EQ (adapter->getParameterName (1), "Volume");
     EXPECT_EQ (adapter->getParameterName (0), "");
     EXPECT_EQ (adapter->getParameterName (20), "");
+    // IDs stay unique where names are empty.
+    EXPECT_EQ (adapter->getParameterID (20), "internal_20");
+    EXPECT_EQ (adapter->getParameterID (1), "Volume");
 }
 
 TEST (AdapterParameters, TwoValuedParametersHaveTwoDiscreteSteps)
@@ -149,10 +153,48 @@ TEST (AdapterParameters, ValuesTextsAndLabelsComeFromTheCore)
     adapter->setParameter (1, 0.75f);
     EXPECT_FLOAT_EQ (adapter->getParameter (1), 0.75f);
     EXPECT_EQ (adapter->getParameterText (1), adapter->coreInstance()->getHostedParameter (1)->getCurrentValueAsText());
-    EXPECT_EQ (adapter->getParameterLabel (1), adapter->coreInstance()->getHostedParameter (1)->getLabel());
+    EXPECT_EQ (adapter->getParameterLabel (1), " "); // the core's label of every slot
     EXPECT_FALSE (adapter->isParameterOrientationInverted (1));
     EXPECT_FALSE (adapter->isMetaParameter (1));
-    EXPECT_EQ (adapter->getParameterDefaultValue (1), adapter->coreInstance()->getHostedParameter (1)->getDefaultValue());
+}
+
+TEST (AdapterParameters, DefaultsAreTheCoresOwn)
+{
+    // JUCE's VST 2 hosting would say 0 for every parameter, and a host's
+    // "reset to default" would silence the volume; the core tells its own.
+    for (const Wrapper wrapper : { AudioProcessor::wrapperType_VST3, AudioProcessor::wrapperType_AAX })
+    {
+        auto adapter = makeAdapter (wrapper);
+        ASSERT_TRUE (adapter->hasCore());
+        for (int i = 0; i < 256; ++i)
+        {
+            EXPECT_EQ (adapter->getParameterDefaultValue (i), kelvor::descriptorOf (i).defaultValue) << i;
+            EXPECT_EQ (adapter->getParameters()[i]->getDefaultValue(), kelvor::descriptorOf (i).defaultValue) << i;
+        }
+        EXPECT_EQ (adapter->getParameterDefaultValue (1), 0.75f); // "0.0 dB"
+        EXPECT_EQ (adapter->getParameters()[1]->getText (adapter->getParameterDefaultValue (1), 100), "0.0 dB");
+        EXPECT_EQ (adapter->getParameterDefaultValue (3), 0.5f);
+    }
+}
+
+TEST (AdapterParameters, TextsForAnyValueAndValuesForTypedTextsComeFromTheCore)
+{
+    auto adapter = makeAdapter (AudioProcessor::wrapperType_VST3);
+    ASSERT_TRUE (adapter->hasCore());
+    auto* volume = adapter->getParameters()[1];
+    EXPECT_EQ (volume->getText (0.0f, 100), "-30.0 dB");
+    EXPECT_EQ (volume->getText (1.0f, 100), "10.0 dB");
+    EXPECT_EQ (volume->getText (1.0f, 3), "10.");
+    EXPECT_FLOAT_EQ (volume->getValue(), 0.75f); // asking changed nothing
+    EXPECT_FLOAT_EQ (volume->getValueForText ("-6"), 0.6f);
+    // Names of steps and switch states are found among the parameter's texts.
+    auto* lazyMode = adapter->getParameters()[15];
+    EXPECT_EQ (lazyMode->getText (0.0f, 100), "L > R");
+    EXPECT_EQ (lazyMode->getText (lazyMode->getValueForText ("R > L Saw"), 100), "R > L Saw");
+    auto* bypass = adapter->getParameters()[2];
+    EXPECT_EQ (bypass->getValueForText ("On"), 1.0f);
+    EXPECT_EQ (bypass->getValueForText ("Off"), 0.0f);
+    EXPECT_FLOAT_EQ (lazyMode->getValueForText ("no such mode"), lazyMode->getValue());
 }
 
 TEST (AdapterParameters, ProToolsValuesAreIgnoredUnderAaxUntilTheFirstStateRestore)
@@ -231,7 +273,7 @@ TEST (AdapterWithoutCore, HasNoParametersOneProgramAndNoState)
     EXPECT_EQ (adapter->getNumParameters(), 0);
     EXPECT_EQ (adapter->getNumPrograms(), 1);
     EXPECT_EQ (adapter->getCurrentProgram(), 0);
-    EXPECT_EQ (adapter->getProgramName (0), "");
+    EXPECT_EQ (adapter->getProgramName (0), "Default"); // a host lists no program without a name
     EXPECT_EQ (adapter->getParameter (0), 0.0f);
     EXPECT_EQ (adapter->getParameterName (0), "");
     EXPECT_EQ (adapter->getParameterDefaultValue (0), 0.5f);
@@ -276,4 +318,26 @@ TEST (CoreSearch, TheInstallFolderFromTheSettingsIsSearchedAfterTheModulesOwnPla
         AdapterAudioProcessor adapter;
         EXPECT_FALSE (adapter.hasCore());
     }
+}
+
+TEST (AdapterHosting, LoadingTheCoreWritesNothingToTheHostsLog)
+{
+    // JUCE's VST 2 hosting would log "Attempting to load VST ...", "Creating
+    // VST instance ..." and "Initialising VST ..." for every instance.
+    struct Recorder final : juce::Logger
+    {
+        juce::StringArray lines;
+        void logMessage (const juce::String& message) override { lines.add (message); }
+    } recorder;
+    juce::Logger::setCurrentLogger (&recorder);
+    testing::internal::CaptureStderr();
+    {
+        auto adapter = makeAdapter (AudioProcessor::wrapperType_VST3);
+        EXPECT_TRUE (adapter->hasCore());
+        adapter->prepareToPlay (44100.0, 256);
+    }
+    const std::string said = testing::internal::GetCapturedStderr();
+    juce::Logger::setCurrentLogger (nullptr);
+    EXPECT_TRUE (recorder.lines.isEmpty()) << recorder.lines.joinIntoString ("\n");
+    EXPECT_EQ (said.find ("VST"), std::string::npos) << said;
 }

@@ -2,61 +2,9 @@
 // hosting), from a copy in a temporary folder: its identity, the core's
 // parameters, audio, and the bundle without a core.
 
-#include "AdapterFixture.h"
-#include "TempDir.h"
-
-#include <gtest/gtest.h>
-
-#include <filesystem>
+#include "Vst3Bundle.h"
 
 using namespace adaptertest;
-namespace fs = std::filesystem;
-
-namespace
-{
-/// The built bundle: KELVOR.vst3/Contents/x86_64-linux/KELVOR.so -> KELVOR.vst3.
-fs::path builtBundle() { return fs::path (KELVOR_VST3_MODULE_PATH).parent_path().parent_path().parent_path(); }
-
-class Vst3Bundle : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        formats.addFormat (new juce::VST3PluginFormat());
-    }
-
-    /// A copy of the built bundle, with the core in its resources or without.
-    fs::path copyBundle (bool withCore)
-    {
-        const fs::path bundle = dir.path() / "KELVOR.vst3";
-        fs::copy (builtBundle(), bundle, fs::copy_options::recursive);
-        if (withCore)
-        {
-            fs::create_directories (bundle / "Contents" / "Resources");
-            fs::copy_file (KELVOR_SO_PATH, bundle / "Contents" / "Resources" / "KELVOR.so");
-        }
-        return bundle;
-    }
-
-    std::unique_ptr<juce::AudioPluginInstance> load (const fs::path& bundle, juce::PluginDescription* description = nullptr)
-    {
-        juce::OwnedArray<juce::PluginDescription> found;
-        juce::VST3PluginFormat vst3;
-        vst3.findAllTypesForFile (found, juce::String (bundle.string()));
-        if (found.size() != 1)
-            return nullptr;
-        if (description != nullptr)
-            *description = *found[0];
-        juce::String error;
-        auto instance = formats.createPluginInstance (*found[0], 44100.0, 512, error);
-        EXPECT_NE (instance, nullptr) << error;
-        return instance;
-    }
-
-    juce::AudioPluginFormatManager formats;
-    testsupport::TempDir dir;
-};
-} // namespace
 
 TEST_F (Vst3Bundle, IdentityAndTheCoresParameters)
 {
@@ -69,10 +17,12 @@ TEST_F (Vst3Bundle, IdentityAndTheCoresParameters)
     EXPECT_EQ (description.category, "Fx|Surround");
     EXPECT_FALSE (description.isInstrument);
 
-    // The core's 256 parameters, then the bypass parameter JUCE's VST3 wrapper adds.
+    // The core's 256 parameters; the host's bypass is the core's "Bypass On"
+    // (JUCE's wrapper adds no second one).
     const auto& parameters = plugin->getParameters();
-    ASSERT_EQ (parameters.size(), 257);
-    EXPECT_EQ (plugin->getBypassParameter(), parameters[256]);
+    ASSERT_EQ (parameters.size(), 256);
+    EXPECT_EQ (plugin->getBypassParameter(), parameters[2]);
+    EXPECT_EQ (parameters[2]->getName (100), "Bypass On");
     EXPECT_EQ (parameters[1]->getName (100), "Volume");
     EXPECT_EQ (parameters[19]->getName (100), "Doppler Volume Amount");
     for (int i : { 0, 8, 20, 255 })
@@ -117,6 +67,36 @@ TEST_F (Vst3Bundle, ProcessesAudioLikeTheAdapter)
         }
     EXPECT_GT (level, 0.01);
     EXPECT_EQ (difference, 0.0);
+}
+
+TEST_F (Vst3Bundle, TheHostsBypassIsTheCoresSwitch)
+{
+    auto plugin = load (copyBundle (true));
+    ASSERT_NE (plugin, nullptr);
+    auto* bypass = plugin->getBypassParameter();
+    ASSERT_NE (bypass, nullptr);
+    plugin->getParameters()[3]->setValue (0.0f); // hard left: the right channel is silent
+    plugin->getParameters()[7]->setValue (0.0f); // no spring return
+    plugin->prepareToPlay (44100.0, 512);
+
+    const juce::AudioBuffer<float> input = testSignal (2, 512);
+    juce::MidiBuffer midi;
+    auto rightLevel = [&] {
+        juce::AudioBuffer<float> buffer;
+        for (int round = 0; round < 8; ++round) // past the gains' smoothing
+        {
+            buffer.makeCopyOf (input);
+            plugin->processBlock (buffer, midi);
+        }
+        return buffer.getRMSLevel (1, 0, 512);
+    };
+    EXPECT_LT (rightLevel(), 1e-4f);
+    bypass->setValue (1.0f);
+    EXPECT_NEAR (rightLevel(), input.getRMSLevel (1, 0, 512), 1e-6f); // passed through by the core
+    EXPECT_EQ (plugin->getParameters()[2]->getValue(), 1.0f);
+    EXPECT_EQ (plugin->getParameters()[2]->getCurrentValueAsText(), "On");
+    bypass->setValue (0.0f);
+    EXPECT_LT (rightLevel(), 1e-4f);
 }
 
 TEST_F (Vst3Bundle, WithoutCoreHasNoParametersAndPassesAudioThrough)

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <iterator>
 #include <thread>
 
 using namespace audiotest;
@@ -19,18 +21,6 @@ namespace
 constexpr int kTriggerNote = 2, kTriggerModWheel = 3, kTriggerPitchBend = 4;
 // Two continuous audio parameters the controllers drive.
 constexpr int kDrivenSlot = slot::volume, kOtherDrivenSlot = slot::dopplerAmount;
-
-/// Running state of the modulator after each of `samples` one-sample blocks.
-std::vector<bool> runningTrace (EngineRig& rig, int samples)
-{
-    std::vector<bool> running;
-    for (int i = 0; i < samples; ++i)
-    {
-        rig.process (1);
-        running.push_back (rig->lazyModulator().isRunning());
-    }
-    return running;
-}
 
 void sendOne (EngineRig& rig, int delta, int status, int data1, int data2)
 {
@@ -45,31 +35,84 @@ void captureOff (EngineRig& rig)
 }
 } // namespace
 
-TEST (MidiIntake, NotesStartAndStopTheModulatorAtTheirSamplePositions)
+TEST (MidiEventPool, EventsAreDueAtTheirOffsetAndThoseBeyondTheBlockAtItsLastSample)
+{
+    // Offsets and the sample of the block at which each event is handed on; a
+    // negative offset (a faulty host's) is due at once.
+    struct Case
+    {
+        int delta;
+        int dueAt;
+    };
+    constexpr int kBlock = 64;
+    const Case cases[] = { { -5, 0 }, { 0, 0 }, { 1, 0 }, { 2, 1 }, { 63, 62 }, { 64, 63 }, { 65, 63 }, { 5000, 63 }, { INT32_MAX, 63 } };
+
+    kelvor::MidiEventPool pool;
+    host::MidiEventList list;
+    for (size_t i = 0; i < std::size (cases); ++i)
+        list.add (cases[i].delta, 0x90, (unsigned char) i, 100);
+    pool.add (list.events());
+    ASSERT_EQ (pool.queued(), (int) std::size (cases));
+
+    std::vector<int> dueAt (std::size (cases), -1);
+    pool.limitToBlock (kBlock);
+    for (int sample = 0; sample < kBlock; ++sample)
+        pool.serviceSample ([&] (const vst2::VstMidiEvent& e) { dueAt[(size_t) e.midiData[1]] = sample; });
+    for (size_t i = 0; i < std::size (cases); ++i)
+        EXPECT_EQ (dueAt[i], cases[i].dueAt) << "deltaFrames " << cases[i].delta;
+    EXPECT_EQ (pool.queued(), 0);
+}
+
+TEST (MidiIntake, EventsFarBeyondTheirBlockNeverStarveThePool)
+{
+    // 250 events with huge offsets used to hold every record for hours of
+    // audio; now they are serviced within their block and later events fit.
+    EngineRig rig;
+    captureOff (rig);
+    rig->latchToMidi (kDrivenSlot);
+    host::MidiEventList list;
+    for (int i = 0; i < 250; ++i)
+        list.add (1 << 30, 0xB0, 7, 10);
+    rig.send (list);
+    EXPECT_EQ (rig->queuedMidiEvents(), 250);
+    rig.process (256);
+    EXPECT_EQ (rig->queuedMidiEvents(), 0);
+    EXPECT_FLOAT_EQ (rig->getParameter (kDrivenSlot), 10.0f / 127.0f);
+
+    sendOne (rig, 3, 0xB0, 7, 127);
+    rig.process (256);
+    EXPECT_FLOAT_EQ (rig->getParameter (kDrivenSlot), 1.0f);
+}
+
+TEST (MidiIntake, NotesStartAndStopTheModulator)
 {
     EngineRig rig;
     rig.setStep (slot::lazyTrigger, kTriggerNote);
+    rig.set (slot::lazyModeOn, 1.0f);
     rig.process (16);
     ASSERT_FALSE (rig->lazyModulator().isRunning()); // parked until a note
 
+    // A note on and its note off in one block: the modulator ran in between.
+    const float parked = rig->lazyModulator().phase();
     host::MidiEventList list;
     list.add (0, 0x90, 60, 100);
-    list.add (100, 0x80, 60, 0); // due at sample 99
+    list.add (100, 0x80, 60, 0);
     rig.send (list);
-    auto running = runningTrace (rig, 120);
-    for (int s = 0; s < 120; ++s)
-        ASSERT_EQ (running[(size_t) s], s < 99) << "sample " << s;
+    rig.process (120);
+    EXPECT_FALSE (rig->lazyModulator().isRunning());
+    EXPECT_NE (rig->lazyModulator().phase(), parked);
 
     // Two overlapping notes: releasing the first keeps it running.
     list.clear();
     list.add (0, 0x90, 60, 100);
     list.add (10, 0x90, 64, 100);
     list.add (50, 0x80, 60, 0);
-    list.add (80, 0x90, 64, 0); // note on with velocity 0 is a note off
     rig.send (list);
-    running = runningTrace (rig, 100);
-    for (int s = 0; s < 100; ++s)
-        ASSERT_EQ (running[(size_t) s], s < 79) << "sample " << s;
+    rig.process (64);
+    EXPECT_TRUE (rig->lazyModulator().isRunning());
+    sendOne (rig, 0, 0x90, 64, 0); // note on with velocity 0 is a note off
+    rig.process (1);
+    EXPECT_FALSE (rig->lazyModulator().isRunning());
     EXPECT_EQ (rig->queuedMidiEvents(), 0);
 }
 
@@ -254,18 +297,16 @@ TEST (MidiIntake, EveryBankSelectLsbRequestsItsFolderAtThe16384SampleMark)
     EXPECT_FALSE (rig->bankChangePending());
 }
 
-TEST (MidiIntake, NegativeOffsetsAreDueAtOnceAndTheLegacyProcessServicesTheQueueInSilence)
+TEST (MidiIntake, TheLegacyProcessServicesTheQueueInSilence)
 {
     EngineRig rig;
-    sendOne (rig, -5, 0x90, 61, 90); // a faulty host's offset: due at the first sample
-    sendOne (rig, 2, 0x90, 62, 90);  // due at sample 1
+    sendOne (rig, -5, 0x90, 61, 90);
+    sendOne (rig, 3, 0x90, 62, 90);
     float in[4] = { 0.5f, 0.5f, 0.5f, 0.5f }, outL[4] = { 1, 1, 1, 1 }, outR[4] = { 1, 1, 1, 1 };
     float* ins[2] = { in, in };
     float* outs[2] = { outL, outR };
-    rig->process (ins, outs, 1);
-    EXPECT_TRUE (rig->noteHeld (61));
-    EXPECT_FALSE (rig->noteHeld (62));
     rig->process (ins, outs, 4);
+    EXPECT_TRUE (rig->noteHeld (61));
     EXPECT_TRUE (rig->noteHeld (62));
     EXPECT_EQ (rig->queuedMidiEvents(), 0);
     for (int i = 0; i < 4; ++i)

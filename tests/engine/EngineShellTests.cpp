@@ -3,6 +3,8 @@
 
 #include "EngineFixture.h"
 
+#include "core/model/VendorRequests.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -173,11 +175,23 @@ TEST (EngineShell, TextInSlots)
     EXPECT_EQ (e->programValue (115), 0.0f);
     EXPECT_TRUE (e->hasPresetName());
 
-    e->encodeText ("UNKNOWN_PRESET", kelvor::kPresetNameFirstSlot, kelvor::kPresetNameSlots, kelvor::TextPlace::programRecord);
-    EXPECT_FALSE (e->hasPresetName());
     char name[64] = "garbage";
     e->getProgramName (name);
-    EXPECT_STREQ (name, "");
+    EXPECT_STREQ (name, "Ab");
+
+    // Hosts and validators list every program by name: a program without a
+    // preset name is listed as an unnamed preset, never with an empty name.
+    for (const std::string& none : { std::string ("UNKNOWN_PRESET"), std::string() })
+    {
+        e->encodeText (none, kelvor::kPresetNameFirstSlot, kelvor::kPresetNameSlots, kelvor::TextPlace::programRecord);
+        EXPECT_FALSE (e->hasPresetName());
+        e->getProgramName (name);
+        EXPECT_STREQ (name, "Unknown Preset");
+        std::strcpy (name, "garbage");
+        EXPECT_TRUE (e->getProgramNameIndexed (0, 0, name));
+        EXPECT_STREQ (name, "Unknown Preset");
+        EXPECT_FALSE (e->getProgramNameIndexed (0, 1, name));
+    }
 
     // A text longer than its field keeps a zero slot at the end.
     e->encodeText (std::string (40, 'x'), kelvor::kPresetNameFirstSlot, kelvor::kPresetNameSlots, kelvor::TextPlace::programRecord);
@@ -246,4 +260,56 @@ TEST (EngineShell, EditorLinkAndEditNotifications)
     EXPECT_EQ (e->vendorSpecific (0x73744341, 0x57686565, nullptr, 2.5f), 1);
     EXPECT_FLOAT_EQ (editor.wheel, 2.5f);
     EXPECT_EQ (e->vendorSpecific (0x73744341, 0, nullptr, 1.0f), 0);
+}
+
+TEST (EngineShell, VendorRequestsTellTheAdapterDefaultsTextsAndTheBypassSlot)
+{
+    namespace vendor = kelvor::vendor;
+    Engine e;
+    const auto ask = [&] (int32_t code, int slot, void* ptr, float opt = 0.0f) {
+        return e->dispatcher (vst2::effVendorSpecific, code, slot, ptr, opt);
+    };
+
+    struct Default
+    {
+        int slot;
+        float value;
+    };
+    for (const Default d : { Default { 1, 0.75f }, Default { 2, 0.0f }, Default { 3, 0.5f }, Default { 12, 0.56f }, Default { 50, 0.0f } })
+    {
+        float v = -1.0f;
+        EXPECT_EQ (ask (vendor::kDefaultValue, d.slot, &v), 1);
+        EXPECT_FLOAT_EQ (v, d.value) << "slot " << d.slot;
+    }
+
+    // Texts at any value, without changing the parameter.
+    char text[vendor::kTextBytes] = {};
+    struct Text
+    {
+        int slot;
+        float value;
+        const char* text;
+    };
+    for (const Text t : { Text { 1, 0.0f, "-30.0 dB" }, Text { 1, 1.0f, "10.0 dB" }, Text { 2, 0.7f, "On" }, Text { 3, 0.25f, "-50 %" },
+                          Text { 25, 0.5f, "" } })
+    {
+        EXPECT_EQ (ask (vendor::kValueText, t.slot, text, t.value), 1);
+        EXPECT_STREQ (text, t.text) << "slot " << t.slot;
+    }
+    EXPECT_FLOAT_EQ (e->getParameter (1), 0.75f);
+
+    vendor::TextToValue typed { "-6", 0.0f };
+    EXPECT_EQ (ask (vendor::kTextToValue, 1, &typed), 1);
+    EXPECT_FLOAT_EQ (typed.value, 0.6f);
+    typed.text = "fast";
+    EXPECT_EQ (ask (vendor::kTextToValue, 2, &typed), 0); // a switch needs a digit
+    EXPECT_EQ (ask (vendor::kTextToValue, 6, &typed), 0); // stepped slots have no typed value
+
+    EXPECT_EQ (ask (vendor::kBypassSlot, 0, nullptr), 2);
+    // Slots out of range, missing buffers and unknown codes are not answered.
+    float v = 0.0f;
+    EXPECT_EQ (ask (vendor::kDefaultValue, 256, &v), 0);
+    EXPECT_EQ (ask (vendor::kDefaultValue, -1, &v), 0);
+    EXPECT_EQ (ask (vendor::kValueText, 1, nullptr), 0);
+    EXPECT_EQ (ask (vendor::code ("KlXx"), 1, &v), 0);
 }

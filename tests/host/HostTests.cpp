@@ -192,15 +192,16 @@ TEST (Host, ProgramNameQueries)
 {
     Loaded l;
     std::string name = "x";
-    // The default program carries no preset name.
-    EXPECT_EQ (l.plugin->programName(), "");
-    EXPECT_FALSE (l.plugin->programNameIndexed (0, name));
+    // The default program carries no preset name: hosts still list it by a name.
+    EXPECT_EQ (l.plugin->programName(), "Unknown Preset");
+    EXPECT_TRUE (l.plugin->programNameIndexed (0, name));
+    EXPECT_EQ (name, "Unknown Preset");
     EXPECT_FALSE (l.plugin->programNameIndexed (1, name));
 
     // A name written into slots 112.. through the parameter interface.
     const char* text = "Wide Sweep";
     for (int i = 0; i < 28; ++i)
-        l.plugin->setParameter (112 + i, text[i] != 0 && i < (int) std::strlen (text) ? (float) text[i] * 0.0039064027f + 0.0019532014f : 0.0f);
+        l.plugin->setParameter (112 + i, i < (int) std::strlen (text) ? (float) text[i] * 0.0039064027f + 0.0019532014f : 0.0f);
     EXPECT_EQ (l.plugin->programName(), "Wide Sweep");
     EXPECT_TRUE (l.plugin->programNameIndexed (0, name));
     EXPECT_EQ (name, "Wide Sweep");

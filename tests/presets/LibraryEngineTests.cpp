@@ -11,8 +11,11 @@
 #include "LibraryFixture.h"
 #include "core/engine/APlugin.h"
 #include "core/model/TextCodec.h"
+#include "core/presets/PresetFile.h"
 #include "core/settings/SettingsNames.h"
 #include "sys/Dialogs.h"
+#include "sys/Files.h"
+#include "sys/Paths.h"
 
 #include <gtest/gtest.h>
 
@@ -127,7 +130,7 @@ void factoryLike (BankFolder& b)
     b.addFolder ("020 Empty");
 }
 
-TEST (LibraryStartUp, LoadsTheFirstIntroductionPresetOrSaysToReinstall)
+TEST (LibraryStartUp, LoadsTheFirstIntroductionPresetOrSaysToReinstallWithoutADialog)
 {
     LibraryEngine good;
     good.start (factoryLike);
@@ -138,15 +141,67 @@ TEST (LibraryStartUp, LoadsTheFirstIntroductionPresetOrSaysToReinstall)
     auto session = good.fx->presetLibrary().session();
     EXPECT_EQ (session.store.recentEntryText (0), "000 Introduction : 01 First");
 
-    LibraryEngine noIntroduction;
-    noIntroduction.start ([] (BankFolder& b) { b.addPreset ("Other", "P", 0.9f); });
-    EXPECT_EQ (noIntroduction.dialogs->messages(), std::vector<std::string> { "Problem With Bank Folders, please re-install" });
-    EXPECT_FLOAT_EQ (noIntroduction.fx->getParameter (1), descriptorOf (1).defaultValue);
+    // A host constructing the plug-in is never held up by a dialog: the
+    // problems go to standard error and wait for the editor's window (shown
+    // at its first idle: tests/editor).
+    struct Case
+    {
+        std::function<void (BankFolder&)> layout;
+        std::string bankFolderDir;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        { [] (BankFolder& b) { b.addPreset ("Other", "P", 0.9f); }, {}, { "Problem With Bank Folders, please re-install" } },
+        { {}, "BAD_FOLDER", { "Problem with Bank Folder", "Problem With Bank Folders, please re-install" } },
+    };
+    for (const Case& c : cases)
+    {
+        LibraryEngine e;
+        testing::internal::CaptureStderr();
+        e.start (c.layout, c.bankFolderDir);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE (e.dialogs->shown().empty()) << "a dialog inside the plug-in's construction";
+        for (const std::string& m : c.messages)
+            EXPECT_NE (said.find (m), std::string::npos) << m;
+        EXPECT_FLOAT_EQ (e.fx->getParameter (1), descriptorOf (1).defaultValue);
+        e.fx->dispatcher (vst2::effEditIdle, 0, 0, nullptr, 0.0f); // no window yet
+        EXPECT_TRUE (e.dialogs->shown().empty());
+    }
+}
 
-    LibraryEngine badFolder;
-    badFolder.start ({}, "BAD_FOLDER");
-    EXPECT_EQ (badFolder.dialogs->messages(),
-               (std::vector<std::string> { "Problem with Bank Folder", "Problem With Bank Folders, please re-install" }));
+TEST (LibraryStartUp, WithoutAUsableBankFolderTheInstalledFactoryLibraryIsUsed)
+{
+    // The install step's factory library in the data folder.
+    const fs::path factory = sys::dataDir() / "KELVOR Bank Folder";
+    fs::create_directories (factory / "000 Introduction");
+    struct Removed
+    {
+        fs::path path;
+        ~Removed() { fs::remove_all (path); }
+    } removed { factory };
+    {
+        ProgramRecord r {};
+        r.values[1] = 0.33f;
+        ASSERT_TRUE (sys::files::writeAtomically ((factory / "000 Introduction" / "01 Factory.fxp").string(),
+                                                  kelvor::encodePresetFile (r, "01 Factory")));
+    }
+
+    for (const std::string& configured : { std::string ("BAD_FOLDER"), std::string ("/nowhere/KELVOR Bank Folder") })
+    {
+        LibraryEngine e;
+        testing::internal::CaptureStderr();
+        e.start ({}, configured);
+        EXPECT_EQ (testing::internal::GetCapturedStderr().find ("Problem"), std::string::npos) << configured;
+        EXPECT_EQ (e.current(), "000 Introduction||01 Factory") << configured;
+        EXPECT_FLOAT_EQ (e.fx->getParameter (1), 0.33f);
+        // The setting keeps the user's choice.
+        EXPECT_EQ (e.fx->settingsStore().readText (settings::kBankFolderDir, settings::kBankFolderDirBufferSize), configured);
+    }
+
+    // A usable library of the user's own is used, not the factory one.
+    LibraryEngine own;
+    own.start (factoryLike);
+    EXPECT_EQ (own.current(), "000 Introduction||01 First");
 }
 
 TEST (DeferredLoads, AreReadByTheWorkerAndAppliedOnlyByTheAudioThread)

@@ -104,6 +104,32 @@ TEST (InstalledLibrary, RendersWithAFactoryPresetAfterTheInstallStep)
     EXPECT_NE (missing.err.find ("has no preset \"99 Nothing\""), std::string::npos) << missing.err;
     EXPECT_FALSE (fs::exists (dir / "none.wav"));
 }
+TEST (InstalledLibrary, AHostTriggeredSweepStartsWithTheTransportAsInAHost)
+{
+    // "17 Starts With The Song": lazy mode "L > R Saw" started by the host's
+    // transport. Rendered as a host plays it (set up while stopped, then the
+    // transport starts with the file), the pan sweeps to the right and back
+    // every quarter note; with the transport kept stopped it stays parked at
+    // the left.
+    testsupport::TempDir dir;
+    const std::string preset = std::string (KELVOR_FACTORY_LIBRARY) + "/000 Introduction/17 Starts With The Song.fxp";
+    auto render = [&] (const fs::path& out, std::vector<std::string> extra) {
+        std::vector<std::string> args { KELVOR_RENDER_PATH, "--plugin", KELVOR_SO_PATH, "--quiet", "--preset", preset };
+        args.insert (args.end(), extra.begin(), extra.end());
+        args.insert (args.end(), { KELVOR_TEST_SIGNAL, out.string() });
+        return runTool (args, dir.path());
+    };
+    for (const char* block : { "512", "7" })
+    {
+        const ToolRun playing = render (dir / "playing.wav", { "--block", block });
+        ASSERT_EQ (playing.exitCode, 0) << playing.err;
+        const ToolRun stopped = render (dir / "stopped.wav", { "--block", block, "--stopped" });
+        ASSERT_EQ (stopped.exitCode, 0) << stopped.err;
+        EXPECT_GT (rightLevel (dir / "playing.wav"), 0.01) << "block " << block;
+        EXPECT_LT (rightLevel (dir / "stopped.wav"), 1e-4) << "block " << block;
+    }
+}
+
 TEST (InstalledLibrary, TheInstallStepKeepsABankFolderSettingThatNamesAnotherUsableLibrary)
 {
     testsupport::TempDir dir;

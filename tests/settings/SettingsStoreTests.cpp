@@ -352,6 +352,8 @@ TEST_F (SettingsStoreTest, KilledWriterNeverLeavesAHalfWrittenFile)
     for (int round = 0; round < 25; ++round)
     {
         ASSERT_TRUE (store.writeNumber (names::kMidiChannel, 0));
+        int started[2];
+        ASSERT_EQ (pipe (started), 0);
         const pid_t child = fork();
         ASSERT_GE (child, 0);
         if (child == 0)
@@ -361,8 +363,14 @@ TEST_F (SettingsStoreTest, KilledWriterNeverLeavesAHalfWrittenFile)
             {
                 mine.writeNumber (names::kMidiChannel, n);
                 mine.writeText (names::kHelpDir, std::string (size_t (n % 100), 'h'));
+                if (n == 1) // written once: from now on it may be killed anywhere
+                    (void) ! write (started[1], "w", 1);
             }
         }
+        char byte = 0;
+        close (started[1]);
+        ASSERT_EQ (read (started[0], &byte, 1), 1);
+        close (started[0]);
         usleep (std::uniform_int_distribution<useconds_t> (0, 15000) (random));
         kill (child, SIGKILL);
         waitpid (child, nullptr, 0);
@@ -376,8 +384,9 @@ TEST_F (SettingsStoreTest, KilledWriterNeverLeavesAHalfWrittenFile)
         roundsWithWrites += store.readNumber (names::kMidiChannel) != 0 ? 1 : 0;
     }
     EXPECT_GT (roundsWithWrites, 0) << "the writer was always killed before its first write";
-    // The next write removes what a killed writer left behind.
-    ASSERT_TRUE (store.writeNumber (names::kMidiChannel, 1));
+    // The next write that changes the file removes what a killed writer left
+    // behind (a value no writer has written: an unchanged one rewrites nothing).
+    ASSERT_TRUE (store.writeNumber ("After the kills", 1));
     for (const auto& e : fs::directory_iterator (dir))
         EXPECT_EQ (e.path().filename().string().find (".tmp"), std::string::npos) << e.path();
 }

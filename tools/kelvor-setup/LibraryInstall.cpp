@@ -1,22 +1,10 @@
 #include "tools/kelvor-setup/LibraryInstall.h"
 
-#include "core/presets/LibraryNames.h"
-#include "sys/Paths.h"
-
 #include <system_error>
 
 namespace kelvor::setup
 {
 namespace fs = std::filesystem;
-
-std::filesystem::path installedBankFolder() { return sys::dataDir() / "KELVOR Bank Folder"; }
-
-bool isUsableLibrary (const std::string& bankFolderDir)
-{
-    std::error_code ec;
-    return library::isBankFolderPath (bankFolderDir)
-           && fs::is_directory (fs::path (bankFolderDir) / std::string (library::kIntroductionFolder), ec);
-}
 
 InstallResult installMissing (const fs::path& source, const fs::path& destination)
 {

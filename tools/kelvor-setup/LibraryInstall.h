@@ -19,10 +19,4 @@ struct InstallResult
 /// Copies what `destination` lacks of the tree under `source`.
 InstallResult installMissing (const std::filesystem::path& source, const std::filesystem::path& destination);
 
-/// `<data folder>/KELVOR Bank Folder`.
-std::filesystem::path installedBankFolder();
-
-/// A library the plug-in can start with: a bank folder path it accepts (its
-/// name ends in "Bank Folder") naming a folder that holds "000 Introduction".
-bool isUsableLibrary (const std::string& bankFolderDir);
 } // namespace kelvor::setup

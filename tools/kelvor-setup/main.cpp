@@ -12,6 +12,7 @@
 // Copies the user guide into the user's data folder and points `HelpDir` at
 // it (unless HelpDir already names another readable document).
 
+#include "core/presets/LibraryLocation.h"
 #include "core/settings/SettingsNames.h"
 #include "core/settings/SettingsStore.h"
 #include "sys/Files.h"
@@ -95,7 +96,7 @@ int main (int argc, char** argv)
     if ((argc != 3 && ! replace) || std::strcmp (argv[1], "--install-library") != 0)
         return usage();
 
-    const std::filesystem::path destination = setup::installedBankFolder();
+    const std::filesystem::path destination = library::factoryBankFolder();
     const setup::InstallResult result = setup::installMissing (argv[2], destination);
     for (const std::string& e : result.errors)
         std::fprintf (stderr, "kelvor-setup: %s\n", e.c_str());
@@ -105,7 +106,7 @@ int main (int argc, char** argv)
 
     // A user who chose another library keeps it.
     const std::string chosen = settings.readText (settings::kBankFolderDir, settings::kBankFolderDirBufferSize);
-    if (! replace && setup::isUsableLibrary (chosen) && ! sameFolder (chosen, destination))
+    if (! replace && library::isUsableLibrary (chosen) && ! sameFolder (chosen, destination))
     {
         std::printf ("kelvor-setup: BankFolderDir stays %s (%s points it at %s)\n", chosen.c_str(), kReplaceOption,
                      destination.c_str());

@@ -293,6 +293,7 @@ void knobBody (P& p, int frame, bool green)
     cairo_pattern_add_color_stop_rgb (cap, 1, 0.09, 0.09, 0.10);
     cairo_set_source (c, cap);
     cairo_fill (c);
+    cairo_pattern_destroy (cap);
     cairo_new_path (c);
     cairo_move_to (c, cx + std::cos (a) * 4, cy + std::sin (a) * 4);
     cairo_line_to (c, cx + std::cos (a) * (r - 1.5), cy + std::sin (a) * (r - 1.5));

@@ -35,7 +35,11 @@ std::string fourCharText (uint32_t code)
 
 Module::Module (const std::string& path) : file (path)
 {
-    handle = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // The module stays mapped after it is closed, with the libraries it
+    // brought in: pixman (under cairo) allocates its tables once when it is
+    // loaded and never frees them, and unloading would leave them to
+    // LeakSanitizer as lost. Loading the module again finds it mapped.
+    handle = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (handle == nullptr)
     {
         const char* why = dlerror();
@@ -128,7 +132,7 @@ vst2::VstIntPtr Host::answer (vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstIn
     }
 }
 
-Plugin::Plugin (Host& host, vst2::AEffect* effect) : owner (host), fx (effect) {}
+Plugin::Plugin (Host&, vst2::AEffect* effect) : fx (effect) {}
 
 Plugin::~Plugin()
 {

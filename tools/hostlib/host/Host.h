@@ -64,6 +64,7 @@ class Host;
 class Plugin
 {
 public:
+    /// `effect` was created by `host`, which outlives the plug-in.
     Plugin (Host& host, vst2::AEffect* effect);
     ~Plugin();
     Plugin (const Plugin&) = delete;
@@ -100,7 +101,6 @@ public:
     int setChunk (const void* data, int size, bool preset) const;
 
 private:
-    Host& owner;
     vst2::AEffect* fx;
 };
 

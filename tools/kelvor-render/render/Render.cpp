@@ -119,6 +119,27 @@ std::string parameterList (const Options& options)
     return out;
 }
 
+namespace
+{
+/// Samples the plug-in runs with the transport stopped before the file
+/// starts: one 16-sample step of its control loop, so that the file's first
+/// sample starts a step as well.
+constexpr int kStoppedFrames = 16;
+
+void runStopped (host::Plugin& fx, int block)
+{
+    std::vector<float> silence ((size_t) kStoppedFrames), outL ((size_t) kStoppedFrames), outR ((size_t) kStoppedFrames);
+    float* ins[2] = { silence.data(), silence.data() };
+    float* outs[2] = { outL.data(), outR.data() };
+    for (int done = 0; done < kStoppedFrames;)
+    {
+        const int n = std::min (block, kStoppedFrames - done);
+        fx.processReplacing (ins, outs, n);
+        done += n;
+    }
+}
+} // namespace
+
 RenderResult renderFile (const Options& o, const std::function<void (double)>& progress)
 {
     // Everything that can be refused is checked before the output is touched.
@@ -138,7 +159,11 @@ RenderResult renderFile (const Options& o, const std::function<void (double)>& p
     const int rate = input.sampleRate();
     Session s (o);
     host::Plugin& fx = *s.plugin;
-    s.host.setTransport (o.tempo, rate, o.playing);
+    // As in a host: the plug-in is set up and runs with the transport
+    // stopped, and the transport starts with the file's first sample. A
+    // transport start is then seen as one, after the settings took effect
+    // (a lazy sweep triggered by the host starts with the song).
+    s.host.setTransport (o.tempo, rate, false);
     fx.start ((float) rate, o.block);
 
     for (size_t i = 0; i < preset.values.size() && (int) i < fx.numParams(); ++i)
@@ -148,6 +173,8 @@ RenderResult renderFile (const Options& o, const std::function<void (double)>& p
     // Selecting the program again applies every value at once, so the render
     // starts from the settings instead of gliding to them.
     fx.setProgram (0);
+    runStopped (fx, o.block);
+    s.host.setTransport (o.tempo, rate, o.playing);
 
     // The output is written under a temporary name and renamed when complete.
     const std::string partial = o.output + ".part";
