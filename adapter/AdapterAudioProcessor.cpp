@@ -55,6 +55,7 @@ AdapterAudioProcessor::AdapterAudioProcessor (Options options)
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       underVst3 (wrapperType == wrapperType_VST3),
+      underLv2 (wrapperType == wrapperType_LV2),
       underAax (wrapperType == wrapperType_AAX)
 {
     formatManager.addFormat (new juce::VSTPluginFormat());
@@ -162,7 +163,7 @@ juce::StringArray AdapterAudioProcessor::exposedParameterNames (const juce::Stri
     {
         const juce::String& name = coreNames[i];
         const bool real = isRealName (name, underAax);
-        if (underVst3)
+        if (underVst3 || underLv2)
         {
             names.add (real ? name : "internal_" + juce::String (i));
         }
