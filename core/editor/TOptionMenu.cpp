@@ -81,6 +81,13 @@ gui::MouseResult TOptionMenu::onMouseDown (gui::Point p, gui::Buttons buttons)
     const gui::Rect& r = getRect();
     if (mode == Mode::parameterArrows)
     {
+        // The right button (or the command key) opens the parameter control
+        // menu, so that a stepped parameter can be learned like a knob.
+        if (buttons & (gui::mouse::right | gui::mouse::command))
+        {
+            editor->openParameterControlMenu (*this, p);
+            return gui::MouseResult::handledNoFurtherEvents;
+        }
         if (p.x - r.left < look.arrowZone)
         {
             editor->engine().nudgeParameter (getTag(), -1);

@@ -3,7 +3,8 @@
 // (or, without one, its current entry) and opens its pop-up on a click. A
 // parameter menu (the five stepped parameters) also has an arrow zone at each
 // end: a click there, or the wheel anywhere over it, steps the parameter by
-// one (up = the previous entry). A greyed menu shows "---" but still works.
+// one (up = the previous entry), and the right button opens the parameter
+// control menu. A greyed menu shows "---" but still works.
 // The ECS menu (tag 9998) shows no text: its label is on the skin.
 
 #include "gui/OptionMenu.h"

@@ -36,7 +36,8 @@ uEditor::uEditor (APlugin& e, Options options)
     : vst2::EditorBase (&e), plugin (e), clock (options.clock ? std::move (options.clock) : std::function<std::uint32_t()> (sys::tickMillis)),
       makeWindow (options.makeWindow ? std::move (options.makeWindow) : WindowMaker (makeX11Window)),
       openOnDesktop (options.openOnDesktop ? std::move (options.openOnDesktop)
-                                           : std::function<bool (const std::string&)> (sys::openWithDesktop))
+                                           : std::function<bool (const std::string&)> (sys::openWithDesktop)),
+      updateFetch (std::move (options.updateFetch))
 {
     SettingsStore& settings = plugin.settingsStore();
     scale = settings.readScreenSize();
@@ -117,6 +118,7 @@ bool uEditor::open (void* parent)
     frameObject->enableTooltips (skin::tooltipDelayMs, clock);
 
     controls.clear();
+    learnMarker = std::make_unique<LearnMarker> (skinSet->factor());
     ControlFactory factory (*this, plugin, *skinSet, controls);
     screenSet = std::make_unique<EditorScreens> (factory, plugin.getVendorVersion());
     if (! toolTips)
@@ -149,6 +151,7 @@ void uEditor::close()
     }
     controls.clear();
     screenSet.reset();
+    learnMarker.reset();
     skinSet.reset();
     frontBuilt = false;
     editedSlot = -1;
@@ -235,6 +238,7 @@ void uEditor::idle()
                 updateFrontDisplays();
         }
         updateTooltip (hover);
+        idleMenus();
         if (shownScreen == Screen::front && screenSet->panDisplay)
             screenSet->panDisplay->hoverTest (mouse, frameObject->getViewAt (mouse));
     }

@@ -19,10 +19,13 @@
 #include "core/editor/EditorMailbox.h"
 #include "core/editor/EditorScreens.h"
 #include "core/editor/EditorSkin.h"
+#include "core/editor/LearnMarker.h"
+#include "core/editor/UpdateCheck.h"
 #include "core/editor/myFrame.h"
 #include "core/engine/APlugin.h"
 #include "core/engine/EditorLink.h"
 #include "gui/PlatformWindow.h"
+#include "sys/UrlFetch.h"
 #include "vst2/EditorBase.h"
 
 #include <atomic>
@@ -30,6 +33,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kelvor
 {
@@ -46,6 +50,7 @@ public:
         std::function<std::uint32_t()> clock;                 ///< milliseconds; sys::tickMillis when empty
         WindowMaker makeWindow;                               ///< an X11 child window when empty
         std::function<bool (const std::string&)> openOnDesktop; ///< sys::openWithDesktop when empty
+        sys::FetchOptions updateFetch;                          ///< how the update check fetches (time-outs, certificates)
     };
 
     enum class Screen
@@ -95,16 +100,26 @@ public:
     /// Off removes the tool-tip texts already shown on the controls.
     void setToolTips (bool on);
     bool keyboardOn() const noexcept { return keyboard; }
+    /// Computer-keyboard control on or off, for this editor and stored (`Key`).
+    void setKeyboard (bool on);
     bool hostKeys() const noexcept { return hostKeysFlag; }
 
-    // ---- what the controls ask of the editor ----
+    // ---- what the controls ask of the editor (menus: uEditorMenus.cpp) ----
     /// The engine's value text of a slot.
     std::string parameterDisplay (int slot);
-    /// The parameter control menu of a parameter control (right click). The
-    /// menu comes with MIDI learn; until then it shows nothing.
+    /// The parameter control menu of a parameter control (right click) at a frame point.
     void openParameterControlMenu (gui::Control& control, gui::Point where);
-    /// The settings menu of the settings button; until it is built it shows nothing.
+    /// The settings menu of the settings button at a frame point.
     void showSettingsMenu (gui::Point where);
+    /// The ECS menu's entries: 0 "Load ECS", 1 "Save ECS", 2 "Clear All MIDI".
+    void ecsCommand (int index);
+    /// "About KELVOR".
+    void showAbout();
+    /// The maker's home page in the web browser.
+    void openHomePage();
+    /// "Download Latest": starts the update check; its answer shows from the idle cycle.
+    void startUpdateCheck();
+    bool updateCheckRunning() const noexcept { return updates.running(); }
     /// An option menu's pop-up opens and closes (the keyboard must wait meanwhile).
     void menuOpened() noexcept { menuOpen = true; }
     void menuClosed() noexcept
@@ -148,7 +163,13 @@ private:
     void showViews (const std::vector<gui::View*>& views, std::shared_ptr<gui::Bitmap> background);
     // commands
     void openHelp();
-    void openHomePage();
+    // menus and MIDI learn (uEditorMenus.cpp)
+    /// Shows a pop-up of entries at a frame point; the chosen entry's text, empty when cancelled.
+    std::string runPopup (const std::vector<std::string>& entries, gui::Point where);
+    /// Idle: the learn marker follows the engine's learn, a finished update check is answered.
+    void idleMenus();
+    void updateLearnMarker();
+    void showUpdateAnswer();
     void resetPan (float position);
     void endOpenGestures();
     std::uint32_t now() const { return clock(); }
@@ -182,5 +203,8 @@ private:
     ControlRegistry controls;
     std::unique_ptr<EditorScreens> screenSet;
     std::unique_ptr<myFrame> frameObject;
+    std::unique_ptr<LearnMarker> learnMarker;
+    sys::FetchOptions updateFetch;
+    UpdateCheck updates; // last: a running check ends before the rest goes
 };
 } // namespace kelvor

@@ -3,6 +3,7 @@
 
 #include "core/editor/uEditor.h"
 
+#include "core/editor/WebAddresses.h"
 #include "core/settings/SettingsNames.h"
 #include "sys/Files.h"
 
@@ -15,10 +16,6 @@ bool isSlot (int index) { return index >= 0 && index < kNumParams; }
 /// One wheel notch moves a parameter this much.
 constexpr float kWheelStep = 0.05f;
 
-bool isWebAddress (const std::string& text)
-{
-    return text.rfind ("https://", 0) == 0 || text.rfind ("http://", 0) == 0;
-}
 } // namespace
 
 void uEditor::valueChanged (gui::Control* control)
@@ -32,11 +29,13 @@ void uEditor::valueChanged (gui::Control* control)
     {
         case Role::presetMenu:
         case Role::folderMenu:
-        case Role::ecsMenu:
         case Role::settingsButton:
         case Role::versionReadout:
-            // The preset and folder menus' entries and the ECS commands come
-            // with the preset menus and with MIDI learn.
+            // The preset and folder menus' entries come with the preset menus.
+            return;
+        case Role::ecsMenu:
+            if (auto* menu = dynamic_cast<gui::OptionMenu*> (control))
+                ecsCommand (menu->getCurrentIndex());
             return;
         case Role::orig:
             if (pressed)
@@ -90,13 +89,10 @@ void uEditor::valueChanged (gui::Control* control)
                 plugin.setToDefault (slot::disruptRight);
             }
             return;
-        case Role::keyboardSwitch:
-            keyboard = pressed;
-            settings.writeFlag (settings::kKey, keyboard);
-            return;
+        case Role::keyboardSwitch: setKeyboard (pressed); return;
         case Role::midiPresetSwitch: settings.writeFlag (settings::kMidiPreset, pressed); return;
         case Role::midiBankSwitch: settings.writeFlag (settings::kMidiBank, pressed); return;
-        case Role::midiCaptureSwitch: settings.writeFlag (settings::kMidiCapture, pressed); return;
+        case Role::midiCaptureSwitch: settings.writeFlag (settings::kMidiCapture, pressed); return; // the pick-up state stays
         case Role::screenSizeMenu:
             if (auto* menu = dynamic_cast<TOptionMenu*> (control))
             {
@@ -174,16 +170,6 @@ bool uEditor::frameKeyDown (const gui::KeyCode&)
     return false;
 }
 
-void uEditor::openParameterControlMenu (gui::Control&, gui::Point)
-{
-    // The parameter control menu (MIDI learn, set to value) is not built yet.
-}
-
-void uEditor::showSettingsMenu (gui::Point)
-{
-    // The settings menu is not built yet.
-}
-
 void uEditor::openHelp()
 {
     // Only a readable regular file is handed to the desktop: a folder or a
@@ -201,9 +187,6 @@ void uEditor::openHelp()
 
 void uEditor::openHomePage()
 {
-    std::string address = plugin.settingsStore().readText (settings::kHomePage, settings::kHomePageBufferSize);
-    if (! isWebAddress (address))
-        address = settings::kDefaultHomePage;
-    openOnDesktop (address);
+    openOnDesktop (homePageAddress (plugin.settingsStore()));
 }
 } // namespace kelvor

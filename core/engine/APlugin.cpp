@@ -180,8 +180,17 @@ void APlugin::askParameterValue (int index)
     if (! rule)
         return;
     const std::string answer = dialogService->textInput (std::string (parameterName (index)), rule->prompt, rule->initialText);
-    if (const auto v = typedValueToNormalized (index, answer))
-        setParameter (index, *v);
+    if (answer.empty() || answer == rule->initialText)
+        return; // cancelled, or left as it was ("On" stays on)
+    // An answer without a number is refused: "abc" must not set the value of 0.
+    const auto v = typedAnswerHasNumber (answer) ? typedValueToNormalized (index, answer) : std::nullopt;
+    if (! v)
+    {
+        dialogService->messageBox ("\"" + answer + "\" is not a number.\n" + std::string (parameterName (index)) + ": " + rule->prompt,
+                                   sys::Buttons::ok);
+        return;
+    }
+    setParameter (index, *v);
 }
 
 // ---------------------------------------------------------------- texts
@@ -245,11 +254,6 @@ void APlugin::resetAudioStateToProgram() noexcept
     storeSlot (quantizedPanValue, 2.0f * pan - 1.0f);
     storeSlot (springPosition, pan);
     programResetPending.store (true, std::memory_order_release);
-}
-
-void APlugin::readMidiChannel() noexcept
-{
-    storeRelaxed (midiChannelFilter, mirror->midiChannel());
 }
 
 std::string APlugin::programNameForHost() const

@@ -35,6 +35,7 @@
 #include <filesystem>
 #include <memory>
 #include <random>
+#include <span>
 #include <string>
 
 namespace kelvor
@@ -108,9 +109,43 @@ public:
     void stopSpring() noexcept;
     float quantizedPan() const noexcept;
 
-    // ---- MIDI learn ----
-    /// The next controller (or pitch bend) that arrives is bound to `index`.
-    void latchToMidi (int index) noexcept { controllers.latchToMidi (index); }
+    // ---- MIDI learn and the controller map (APluginControl.cpp) ----
+    // User-interface thread; only the audio parameters (slots 1-19) can be
+    // bound, every other index does nothing.
+    /// "Latch to MIDI": the next controller (or pitch bend) that arrives is
+    /// bound to `index`. Choosing it again while that learn waits gives it up.
+    void latchToMidi (int index) noexcept;
+    /// "Unlatch MIDI": frees every entry that drives `index` (in memory and in
+    /// the settings) and gives up a learn waiting for it.
+    void unlatchMidi (int index);
+    /// "Set MIDI CC": asks for a controller number (128 = pitch bend) and binds it.
+    void setMidiController (int index);
+    /// "Clear All MIDI": frees every entry; controllers bound afterwards pick
+    /// up from the parameters' present values.
+    void clearAllMidi();
+    /// Every parameter picks up from its present value; none is latched.
+    void resetPickup() noexcept;
+    /// The slot a learn waits for, 0 while none waits.
+    int learnTarget() const noexcept { return controllers.armedTarget(); }
+    /// The controller map as stored (after the learned bindings still queued
+    /// for the settings are written).
+    ControllerEntries storedControllerMap();
+    /// Loads a controller-map file the user chooses ("Load ECS").
+    void loadEcsFile();
+    /// Saves the controller map to a file the user chooses ("Save ECS").
+    void saveEcsFile();
+    /// The MIDI input channel dialog: stores an answer 0 (Omni) .. 16, then
+    /// reads the channel again.
+    void askMidiInputChannel();
+    /// Takes the stored MIDI input channel into use.
+    void readMidiChannel() noexcept;
+    /// "Reset Everything": the audio thread forgets the transport state,
+    /// restarts the modulator, releases the held notes and reads the MIDI
+    /// channel again at the start of its next block. Parameters, presets, the
+    /// controller map and the settings stay as they are.
+    void resetEverything() noexcept { runtimeResetPending.store (true, std::memory_order_release); }
+    /// "Set to Random": 0..1 in steps of 1/32767.
+    float randomValue();
 
     // ---- editor attachment ----
     /// The editor object registers itself once; the flags follow its window.
@@ -162,7 +197,8 @@ private:
     float valueOf (int index) const noexcept override;
     /// The requests of VendorRequests.h that carry a slot (`value`).
     bool answerVendorRequest (vst2::VstInt32 code, vst2::VstIntPtr value, void* ptr, float opt) const;
-    void readMidiChannel() noexcept;
+    /// Writes controller map entries, after the learned ones still queued.
+    void storeMapEntries (std::span<const MapEntryWrite> entries);
     void resetAudioStateToProgram() noexcept;
     /// Selects program 0 again: applies the program record to every slot and
     /// the audio state, resets the reference and edit copies, records the
@@ -214,6 +250,7 @@ private:
     void beginBlock() noexcept;
     void applyPendingRateChange() noexcept;
     void applyPendingProgramReset() noexcept;
+    void applyPendingRuntimeReset() noexcept;
     void serviceHousekeeping() noexcept;
     void refreshModeCaches() noexcept;
     void refreshControlCaches() noexcept;
@@ -276,6 +313,7 @@ private:
     std::atomic<float> pendingRate { 44100.0f }; ///< set by setSampleRate
     std::atomic<bool> rateChangePending { false };
     std::atomic<bool> programResetPending { false };
+    std::atomic<bool> runtimeResetPending { false };
     uint32_t sampleCounter = 0; ///< every processed sample; wraps freely
     std::array<float, 4> meters {};
 

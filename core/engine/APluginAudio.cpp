@@ -116,6 +116,20 @@ void APlugin::applyPendingProgramReset() noexcept
     heldNotes.fill (false);
 }
 
+void APlugin::applyPendingRuntimeReset() noexcept
+{
+    if (! runtimeResetPending.exchange (false, std::memory_order_acquire))
+        return;
+    // "Reset Everything": the MIDI-related run-time state starts afresh; the
+    // parameters, the program and the settings stay as they are.
+    transportState = -1; // the next transport start is detected again
+    cachedLazyMode = stepIndex (slot::lazyMode);
+    cachedLazyTrigger = stepIndex (slot::lazyTrigger);
+    lazy.restart (cachedLazyMode, cachedLazyTrigger);
+    heldNotes.fill (false);
+    readMidiChannel();
+}
+
 // ---------------------------------------------------------------- block and housekeeping
 
 void APlugin::beginBlock() noexcept
@@ -126,6 +140,7 @@ void APlugin::beginBlock() noexcept
     if (! loadRelaxed (loadingGuard))
         serviceDeferredLoads();
     applyPendingProgramReset();
+    applyPendingRuntimeReset();
 
     const int trigger = stepIndex (slot::lazyTrigger);
     if (trigger != cachedLazyTrigger)

@@ -7,16 +7,24 @@
 // slot. Under capture mode a controller takes over a parameter only after
 // its value has come within 0.01 of the parameter's pick-up reference.
 //
-// Threads: learn is armed and the pick-up state reset on other threads; the
-// audio thread applies controller values. Every field is an atomic written
-// whole, so no call locks, allocates or waits.
+// Only the audio parameters (slots 1-19) can be driven: an entry naming any
+// other slot (a hand-edited setting, a controller-map file) is kept but drives
+// nothing, so MIDI never rewrites the preset and folder names carried in the
+// text slots.
+//
+// Threads: learn is armed, the map edited and the pick-up state reset on
+// other threads; the audio thread applies controller values. Every field is
+// an atomic written whole, so the audio thread's calls never lock, allocate
+// or wait.
 
+#include "core/model/ParameterTable.h"
 #include "core/model/ParameterTexts.h"
 #include "core/model/ProgramRecord.h"
 
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 namespace kelvor
 {
@@ -29,6 +37,8 @@ constexpr int kBankSelectLsb = 32;
 /// Channel-mode messages (all sound off, reset all controllers, all notes
 /// off): never learned, never mapped, never a bank select.
 constexpr bool isChannelModeMessage (int number) noexcept { return number == 120 || number == 121 || number == 123; }
+/// The slots a controller can drive: the audio parameters.
+constexpr bool isDrivableSlot (int slot) noexcept { return slot >= 1 && slot <= slot::lastAudio; }
 } // namespace controller
 
 class ControllerMap
@@ -40,10 +50,27 @@ public:
     void load (const Entries& entries) noexcept;
     /// The slot entry `n` drives (0 for none or an entry out of range).
     int32_t entry (int n) const noexcept;
+    /// Every entry as it is now.
+    Entries entries() const noexcept;
 
-    /// The next controller binds to `slot`.
+    /// The next controller binds to `slot` (an audio parameter; any other
+    /// slot is ignored).
     void latchToMidi (int slot) noexcept;
-    bool learnArmed() const noexcept { return armed.load (std::memory_order_relaxed); }
+    /// An armed learn is given up.
+    void cancelLearn() noexcept;
+    bool learnArmed() const noexcept { return armed.load (std::memory_order_acquire); }
+    /// The slot an armed learn binds, 0 while none is armed.
+    int32_t armedTarget() const noexcept;
+
+    /// Frees every entry that drives `slot`; answers the entries it freed.
+    std::vector<int> unlatch (int slot);
+    /// Entry `n` drives `slot` from now on (whatever it drove before); the
+    /// slot picks up from its present value in `values`. False for an entry
+    /// or slot out of range.
+    bool bind (int n, int slot, const ValueSource& values) noexcept;
+    /// Frees every entry; every parameter picks up from its present value, so
+    /// a controller bound afterwards can take over.
+    void clearAll (const ValueSource& values) noexcept;
 
     /// Every pick-up reference becomes the slot's value in `values` and no
     /// parameter is latched (program switch, capture-mode switch).

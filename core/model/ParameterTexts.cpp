@@ -115,14 +115,32 @@ std::optional<TypedValueRule> typedValueRule (int index, float v)
     }
 }
 
-std::optional<float> typedValueToNormalized (int index, const std::string& answer)
+namespace
 {
-    if (answer.empty())
-        return std::nullopt;
+/// A typed answer reduced to its digits and the characters '+', '-' and '.'.
+std::string reducedAnswer (const std::string& answer)
+{
     std::string reduced;
     for (char c : answer)
         if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')
             reduced.push_back (c);
+    return reduced;
+}
+} // namespace
+
+bool typedAnswerHasNumber (const std::string& answer)
+{
+    const std::string reduced = reducedAnswer (answer);
+    char* end = nullptr;
+    std::strtod (reduced.c_str(), &end);
+    return end != reduced.c_str();
+}
+
+std::optional<float> typedValueToNormalized (int index, const std::string& answer)
+{
+    if (answer.empty())
+        return std::nullopt;
+    const std::string reduced = reducedAnswer (answer);
     if (isSwitchSlot (index) && reduced.empty())
         return std::nullopt;
     const double x = std::strtod (reduced.c_str(), nullptr);

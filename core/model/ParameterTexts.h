@@ -44,4 +44,7 @@ std::optional<TypedValueRule> typedValueRule (int index, float currentValue);
 /// normalized value, clamped to 0..1. No value for an empty answer, or for a
 /// switch whose answer is empty after the reduction.
 std::optional<float> typedValueToNormalized (int index, const std::string& answer);
+/// Whether a typed answer holds a number once reduced as above (so that a
+/// caller can refuse an answer such as "abc" instead of reading it as 0).
+bool typedAnswerHasNumber (const std::string& answer);
 } // namespace kelvor

@@ -26,6 +26,7 @@ inline constexpr char kBig100[] = "Big100";               // flag, default no (n
 inline constexpr char kBig150[] = "Big150";               // flag, default no
 inline constexpr char kBig200[] = "Big200";               // flag, default no
 inline constexpr char kHomePage[] = "HomePage";           // text, the maker's home page (web address)
+inline constexpr char kDownloadServer[] = "DownloadServer"; // text, the maker's download server (https address)
 
 // Value of the adapter key.
 inline constexpr char kVstPath[] = "VST Path"; // text, at most 255 characters
@@ -35,6 +36,7 @@ inline constexpr size_t kBankFolderDirBufferSize = 255;
 inline constexpr size_t kShortTextBufferSize = 127; // HelpDir, ECSDir and the flag readers
 inline constexpr size_t kVstPathBufferSize = 256;
 inline constexpr size_t kHomePageBufferSize = 256;
+inline constexpr size_t kDownloadServerBufferSize = 256;
 
 // The controller map key holds values "0".."128".
 inline constexpr int kControllerSlots = 129;
@@ -43,4 +45,6 @@ inline constexpr int kControllerSlots = 129;
 inline constexpr char kBadFolder[] = "BAD_FOLDER";
 /// The home page the editor's web-site area opens while `HomePage` holds no web address.
 inline constexpr char kDefaultHomePage[] = "https://www.tolvane.com/";
+/// The download server the update check asks while `DownloadServer` holds no https address.
+inline constexpr char kDefaultDownloadServer[] = "https://download.tolvane.com";
 } // namespace kelvor::settings

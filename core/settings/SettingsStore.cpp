@@ -93,6 +93,39 @@ bool SettingsStore::writeMapEntry (int slot, int32_t parameter)
     return mapFile.writeNumber (std::to_string (slot), parameter);
 }
 
+ControllerEntries SettingsStore::readMap() const
+{
+    const sys::SettingsFile::Entries map = mapFile.readAll();
+    ControllerEntries entries {};
+    for (int slot = 0; slot < settings::kControllerSlots; ++slot)
+    {
+        const SettingsValue* v = sys::SettingsFile::find (map, std::to_string (slot));
+        entries[static_cast<size_t> (slot)] = (v != nullptr && v->kind == SettingsValue::Kind::number) ? v->number : 0;
+    }
+    return entries;
+}
+
+bool SettingsStore::writeMapEntries (std::span<const MapEntryWrite> entries)
+{
+    sys::SettingsFile::Entries values;
+    values.reserve (entries.size());
+    for (const MapEntryWrite& e : entries)
+    {
+        if (e.slot < 0 || e.slot >= settings::kControllerSlots)
+            return false;
+        values.push_back ({ std::to_string (e.slot), SettingsValue::ofNumber (e.parameter) });
+    }
+    return values.empty() || mapFile.write (values);
+}
+
+bool SettingsStore::writeMap (const ControllerEntries& entries)
+{
+    std::array<MapEntryWrite, settings::kControllerSlots> writes {};
+    for (int slot = 0; slot < settings::kControllerSlots; ++slot)
+        writes[static_cast<size_t> (slot)] = { slot, entries[static_cast<size_t> (slot)] };
+    return writeMapEntries (writes);
+}
+
 std::string SettingsStore::readVstPath() const
 {
     const auto value = adapterFile.read (settings::kVstPath);
@@ -168,12 +201,7 @@ StartupSettings SettingsStore::startUp()
 
     // The 129 entries from one read of the map file (the same values as 129
     // readMapEntry calls, without reading the file 129 times).
-    const sys::SettingsFile::Entries map = mapFile.readAll();
-    for (int slot = 0; slot < settings::kControllerSlots; ++slot)
-    {
-        const SettingsValue* v = sys::SettingsFile::find (map, std::to_string (slot));
-        s.controllerMap[static_cast<size_t> (slot)] = (v != nullptr && v->kind == SettingsValue::Kind::number) ? v->number : 0;
-    }
+    s.controllerMap = readMap();
 
     s.midiChannel = readMidiChannelFilter();
     return s;

@@ -15,19 +15,31 @@
 #include <cstdint>
 #include <filesystem>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace kelvor
 {
+/// The controller map as stored: entry n (0..127 a controller, 128 pitch bend)
+/// holds the parameter slot it drives, 0 = free.
+using ControllerEntries = std::array<int32_t, settings::kControllerSlots>;
+
+/// One stored controller map entry.
+struct MapEntryWrite
+{
+    int slot;          ///< 0..128
+    int32_t parameter; ///< the parameter slot, 0 = free
+};
+
 /// What an engine instance reads once when it starts.
 struct StartupSettings
 {
     std::string bankFolderDir; ///< always ends with '/'
     std::string helpDir;
     std::string ecsDir;
-    std::array<int32_t, settings::kControllerSlots> controllerMap {};
+    ControllerEntries controllerMap {};
     int32_t midiChannel = -1; ///< channel filter: -1 = omni, 0..15 = one channel
 };
 
@@ -78,6 +90,13 @@ public:
     /// The entry of `slot` (0..128), 0 when missing, not a number or out of range.
     int32_t readMapEntry (int slot) const;
     bool writeMapEntry (int slot, int32_t parameter);
+    /// Every entry from one read of the file (missing ones and non-numbers read as 0).
+    ControllerEntries readMap() const;
+    /// Several entries with one rewrite of the file; false (and nothing
+    /// written) when a slot is out of range or the write failed.
+    bool writeMapEntries (std::span<const MapEntryWrite> entries);
+    /// All 129 entries with one rewrite of the file.
+    bool writeMap (const ControllerEntries& entries);
 
     // The adapter key.
     /// `VST Path` (at most 255 characters), empty when missing.

@@ -19,7 +19,8 @@ namespace slot = kelvor::slot;
 namespace
 {
 constexpr int kTriggerNote = 2, kTriggerModWheel = 3, kTriggerPitchBend = 4;
-constexpr int kFreeSlot = 50, kOtherFreeSlot = 51; // slots without an audio function
+// Two continuous audio parameters the controllers drive.
+constexpr int kDrivenSlot = slot::volume, kOtherDrivenSlot = slot::dopplerAmount;
 
 void sendOne (EngineRig& rig, int delta, int status, int data1, int data2)
 {
@@ -170,7 +171,7 @@ TEST (MidiIntake, ThreeHundredEventsInABlockQueueTheFirst250AndServiceThemAll)
 {
     EngineRig rig;
     captureOff (rig);
-    rig->latchToMidi (kFreeSlot); // the first controller 7 binds it
+    rig->latchToMidi (kDrivenSlot); // the first controller 7 binds it
     host::MidiEventList list;
     for (int i = 0; i < 300; ++i)
         list.add (0, 0xB0, 7, i == 249 ? 77 : (i < 250 ? 10 : 100));
@@ -178,14 +179,14 @@ TEST (MidiIntake, ThreeHundredEventsInABlockQueueTheFirst250AndServiceThemAll)
     EXPECT_EQ (rig->queuedMidiEvents(), 250);
     rig.process (1);
     EXPECT_EQ (rig->queuedMidiEvents(), 0);
-    EXPECT_FLOAT_EQ (rig->getParameter (kFreeSlot), 77.0f / 127.0f); // the last queued one, none of the dropped
+    EXPECT_FLOAT_EQ (rig->getParameter (kDrivenSlot), 77.0f / 127.0f); // the last queued one, none of the dropped
 
     // A later block has the whole pool again.
     list.clear();
     list.add (0, 0xB0, 7, 127);
     rig.send (list);
     rig.process (1);
-    EXPECT_FLOAT_EQ (rig->getParameter (kFreeSlot), 1.0f);
+    EXPECT_FLOAT_EQ (rig->getParameter (kDrivenSlot), 1.0f);
 }
 
 TEST (MidiIntake, ChannelFilterPassesOnlyItsChannel)
@@ -218,13 +219,13 @@ TEST (MidiIntake, LearnedControllersAndPitchBendDriveTheirParameters)
 {
     EngineRig rig;
     captureOff (rig);
-    rig->latchToMidi (kFreeSlot);
+    rig->latchToMidi (kDrivenSlot);
     sendOne (rig, 0, 0xB0, 121, 5); // reset-all-controllers neither learns nor drives
     rig.process (1);
     sendOne (rig, 0, 0xB0, 7, 127); // learns controller 7 and applies it: 127 gives exactly 1
     rig.process (1);
-    EXPECT_EQ (rig->getParameter (kFreeSlot), 1.0f);
-    rig->latchToMidi (kOtherFreeSlot);
+    EXPECT_EQ (rig->getParameter (kDrivenSlot), 1.0f);
+    rig->latchToMidi (kOtherDrivenSlot);
     sendOne (rig, 0, 0xE0, 0, 64); // pitch bend: 14 bits, LSB first
     rig.process (1);
 
@@ -233,9 +234,9 @@ TEST (MidiIntake, LearnedControllersAndPitchBendDriveTheirParameters)
         int status, data1, data2, slot;
         float value;
     };
-    for (const Case c : { Case { 0xB0, 7, 0, kFreeSlot, 0.0f }, Case { 0xB0, 7, 64, kFreeSlot, 64 * 0.007874016f },
-                          Case { 0xE0, 0, 64, kOtherFreeSlot, 0.5f }, Case { 0xE0, 127, 127, kOtherFreeSlot, 0.99993896f },
-                          Case { 0xE0, 0, 0, kOtherFreeSlot, 0.0f } })
+    for (const Case c : { Case { 0xB0, 7, 0, kDrivenSlot, 0.0f }, Case { 0xB0, 7, 64, kDrivenSlot, 64 * 0.007874016f },
+                          Case { 0xE0, 0, 64, kOtherDrivenSlot, 0.5f }, Case { 0xE0, 127, 127, kOtherDrivenSlot, 0.99993896f },
+                          Case { 0xE0, 0, 0, kOtherDrivenSlot, 0.0f } })
     {
         sendOne (rig, 0, c.status, c.data1, c.data2);
         rig.process (1);
@@ -244,32 +245,34 @@ TEST (MidiIntake, LearnedControllersAndPitchBendDriveTheirParameters)
 
     // The learned entries reach the settings store from the mirror's worker.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (5);
-    while ((rig.settings().readMapEntry (7) != kFreeSlot || rig.settings().readMapEntry (128) != kOtherFreeSlot)
+    while ((rig.settings().readMapEntry (7) != kDrivenSlot || rig.settings().readMapEntry (128) != kOtherDrivenSlot)
            && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for (std::chrono::milliseconds (20));
-    EXPECT_EQ (rig.settings().readMapEntry (7), kFreeSlot);
-    EXPECT_EQ (rig.settings().readMapEntry (128), kOtherFreeSlot);
+    EXPECT_EQ (rig.settings().readMapEntry (7), kDrivenSlot);
+    EXPECT_EQ (rig.settings().readMapEntry (128), kOtherDrivenSlot);
     EXPECT_EQ (rig.settings().readMapEntry (121), 0);
 }
 
 TEST (MidiIntake, CaptureWaitsUntilTheControllerReachesThePickupReference)
 {
     EngineRig rig; // capture is on by default
-    rig.set (kFreeSlot, 0.3f);
+    rig.set (kDrivenSlot, 0.3f);
     rig->setProgram (0); // pickup reference 0.3
-    rig->latchToMidi (kFreeSlot);
+    rig->latchToMidi (kDrivenSlot);
     struct Step
     {
         int value;
         float expect;
     };
     // 102/127 ≈ 0.803 is far from 0.3 (also the learning message itself);
+    // 32/127 ≈ 0.252 and 45/127 ≈ 0.354 jump over the window around 0.3;
     // 38/127 ≈ 0.2992 is within 0.01 and picks it up; from then on it follows.
-    for (const Step s : { Step { 102, 0.3f }, Step { 90, 0.3f }, Step { 38, 38 / 127.0f }, Step { 102, 102 / 127.0f } })
+    for (const Step s : { Step { 102, 0.3f }, Step { 90, 0.3f }, Step { 32, 0.3f }, Step { 45, 0.3f }, Step { 32, 0.3f },
+                          Step { 38, 38 / 127.0f }, Step { 102, 102 / 127.0f } })
     {
         sendOne (rig, 0, 0xB0, 7, s.value);
         rig.process (1);
-        EXPECT_NEAR (rig->getParameter (kFreeSlot), s.expect, 1e-6f) << "value " << s.value;
+        EXPECT_NEAR (rig->getParameter (kDrivenSlot), s.expect, 1e-6f) << "value " << s.value;
     }
 }
 

@@ -97,8 +97,12 @@ TEST (EditorControls, SwitchesToggleAndRadioButtonsOnlyTurnOn)
     EXPECT_TRUE (guitest::near (shown (0.7f), upper)) << "0.7 shows the upper image";
     rig.click (bypass);
     EXPECT_EQ (rig.fx().getParameter (slot::bypass), 1.0f);
+    rig.click (bypass);
+    EXPECT_EQ (rig.fx().getParameter (slot::bypass), 0.0f);
+    const int popups = rig.window->popupCount();
     rig.click (bypass, gui::mouse::right);
-    EXPECT_EQ (rig.fx().getParameter (slot::bypass), 0.0f) << "any button toggles";
+    EXPECT_EQ (rig.fx().getParameter (slot::bypass), 0.0f) << "the right button opens the parameter control menu instead";
+    EXPECT_EQ (rig.window->popupCount(), popups + 1);
 
     guitest::Recorder listener;
     gui::Frame frame ({ 0, 0, 100, 100 });

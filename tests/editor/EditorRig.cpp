@@ -4,7 +4,8 @@
 
 namespace editortest
 {
-EditorRig::EditorRig (int scaleIndex, bool openNow, const std::function<void (kelvor::SettingsStore&)>& prepare)
+EditorRig::EditorRig (int scaleIndex, bool openNow, const std::function<void (kelvor::SettingsStore&)>& prepare,
+                      sys::FetchOptions updateFetch)
     : engine (prepare)
 {
     engine.settings().setScreenSize (scaleIndex);
@@ -19,6 +20,7 @@ EditorRig::EditorRig (int scaleIndex, bool openNow, const std::function<void (ke
         openedOnDesktop.push_back (target);
         return true;
     };
+    options.updateFetch = std::move (updateFetch);
     editor = std::make_unique<kelvor::uEditor> (engine.fx(), std::move (options));
     dialogs().clearLog(); // what the engine said when it started (no library) is not the editor's
     if (openNow)
@@ -47,5 +49,15 @@ void EditorRig::hover (const gui::View& v)
 {
     window->mouseMove (centreOf (v));
     idle();
+}
+} // namespace editortest
+
+namespace editortest
+{
+std::vector<std::string> EditorRig::rightClickChoose (const gui::View& v, const std::string& entry)
+{
+    window->queueMenuSteps ({ gui::OffscreenWindow::MenuStep::chooseText (entry) });
+    window->click (centreOf (v), gui::mouse::right);
+    return window->lastPopupEntries();
 }
 } // namespace editortest

@@ -21,8 +21,9 @@ class EditorRig
 public:
     /// The editor is made at the scale the settings name (0, 1 or 2) and
     /// opened; `prepare` writes the settings the engine starts with.
+    /// `updateFetch`: how the editor's update check fetches (the test server's certificate).
     explicit EditorRig (int scaleIndex = 0, bool openNow = true,
-                        const std::function<void (kelvor::SettingsStore&)>& prepare = {});
+                        const std::function<void (kelvor::SettingsStore&)>& prepare = {}, sys::FetchOptions updateFetch = {});
     ~EditorRig();
 
     audiotest::EngineRig engine;
@@ -55,6 +56,9 @@ public:
         return { r.left + r.width() / 2, r.top + r.height() / 2 };
     }
     void click (const gui::View& v, gui::Buttons buttons = gui::mouse::left) { window->click (centreOf (v), buttons); }
+    /// Right-clicks a view and chooses the pop-up entry showing `entry` (an
+    /// unknown text cancels the pop-up). Answers the pop-up's entries.
+    std::vector<std::string> rightClickChoose (const gui::View& v, const std::string& entry);
     /// Moves the pointer onto a view and lets the idle cycle see it.
     void hover (const gui::View& v);
 };

@@ -129,6 +129,21 @@ int openFiles()
 }
 
 gui::Point centre (skin::Box b) { return { b.x + b.w / 2, b.y + b.h / 2 }; }
+
+/// One block in which controller 7 sends `values` in turn, as a host's audio
+/// thread hands it over (effProcessEvents, then the block).
+void sendController7 (host::Plugin& plugin, std::initializer_list<unsigned char> values)
+{
+    host::MidiEventList midi;
+    int frame = 0;
+    for (const unsigned char v : values)
+        midi.add (frame++, 0xB0, 7, v);
+    std::vector<float> inL (64, 0.0f), inR (64, 0.0f), outL (64), outR (64);
+    float* ins[2] = { inL.data(), inR.data() };
+    float* outs[2] = { outL.data(), outR.data() };
+    plugin.processEvents (midi.events());
+    plugin.processReplacing (ins, outs, 64);
+}
 } // namespace
 
 TEST (EditorInHost, OpensIdlesAndClosesManyTimesWhileAudioAndMidiRun)
@@ -225,4 +240,58 @@ TEST (EditorInHost, ClicksAndDragsReachTheEnginesParameters)
     EXPECT_EQ (hosted.host.automation.back().index, slot::volume);
     EXPECT_TRUE (hosted.host.edits.front().begin && hosted.host.edits.front().index == slot::volume);
     hosted.close();
+}
+
+TEST (EditorInHost, RightClickLatchesVolumeToController7ForEveryLaterInstance)
+{
+    REQUIRE_DISPLAY();
+    const std::string xdotool = sys::findProgram ("xdotool");
+    if (xdotool.empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    {
+        HostedEditor fresh; // no binding yet: controller 7 drives nothing
+        sendController7 (*fresh.plugin, { 95, 127 });
+        ASSERT_FLOAT_EQ (fresh.plugin->getParameter (slot::volume), 0.75f);
+    }
+    HostedEditor hosted;
+    const ::Window parent = driver.makeParent (hosted.width, hosted.height);
+    ASSERT_TRUE (hosted.open (parent));
+    ::Window child = 0;
+    auto idle = [&] { hosted.idle(); };
+    ASSERT_TRUE (waitFor ([&] { return (child = childOf (driver, parent)) != 0 && driver.viewable (child); }, 5000ms, idle));
+    for (int i = 0; i < 5; ++i)
+        idle();
+
+    // A right click on the Volume knob opens its menu, which holds the
+    // editor's thread (inside effEditIdle) until a choice is made: the user's
+    // hand is another thread. "Latch to MIDI" is the ninth entry that can be
+    // chosen (after the eight value commands).
+    const gui::Point root = driver.rootOf (child, centre (skin::knobBox (skin::frontScreen[8], 0, 47, 47)));
+    std::vector<std::string> hand { xdotool, "mousemove", std::to_string (root.x), std::to_string (root.y), "click", "3", "sleep", "1" };
+    for (int i = 0; i < 9; ++i)
+        hand.insert (hand.end(), { "key", "Down" });
+    hand.insert (hand.end(), { "key", "Return" });
+    std::atomic<bool> handDone { false };
+    std::thread user ([&] {
+        sys::runProgram (hand);
+        handDone = true;
+    });
+    EXPECT_TRUE (waitFor ([&] { return handDone.load(); }, 10000ms, idle));
+    user.join();
+    for (int i = 0; i < 5; ++i)
+        idle();
+
+    // Controller 7 at 100 binds Volume; under capture it takes over once it
+    // comes within 0.01 of Volume's value (0.75: 95/127 = 0.748), then follows.
+    sendController7 (*hosted.plugin, { 100 });
+    EXPECT_FLOAT_EQ (hosted.plugin->getParameter (slot::volume), 0.75f) << "the learning message itself is not close enough";
+    sendController7 (*hosted.plugin, { 95, 127 });
+    EXPECT_FLOAT_EQ (hosted.plugin->getParameter (slot::volume), 1.0f);
+    hosted.close();
+    hosted.plugin.reset(); // the project is closed
+
+    // The binding is stored for every instance opened later.
+    HostedEditor later;
+    sendController7 (*later.plugin, { 95, 127 });
+    EXPECT_FLOAT_EQ (later.plugin->getParameter (slot::volume), 1.0f);
 }

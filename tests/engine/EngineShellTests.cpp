@@ -209,7 +209,7 @@ TEST (EngineShell, AskParameterValue)
         float expect;
     };
     const Case cases[] = {
-        { 1, "-6", 0.6f },        { 1, "20 dB", 1.0f },  { 3, "-50", 0.25f }, { 3, "abc", 0.5f },
+        { 1, "-6", 0.6f },        { 1, "20 dB", 1.0f },  { 3, "-50", 0.25f }, { 3, "abc", 0.25f }, // no number: refused
         { 4, "40%", 0.4f },       { 13, "250", 1.0f },   { 2, "1", 1.0f },    { 2, "Off", 1.0f }, // letters only: unchanged
         { 2, "0", 0.0f },         { 17, "0.7", 1.0f },   { 12, "", 0.56f },   // cancelled: unchanged
     };

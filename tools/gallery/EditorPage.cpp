@@ -36,7 +36,8 @@ std::filesystem::path makeTemporaryFolder()
 }
 } // namespace
 
-EditorPage::EditorPage (int scaleIndex, const std::string& library, kelvor::uEditor::WindowMaker makeWindow)
+EditorPage::EditorPage (int scaleIndex, const std::string& library, kelvor::uEditor::WindowMaker makeWindow,
+                        std::unique_ptr<sys::Dialogs> dialogs)
     : settingsDir (makeTemporaryFolder())
 {
     timeInfo.sampleRate = 44100.0;
@@ -49,6 +50,7 @@ EditorPage::EditorPage (int scaleIndex, const std::string& library, kelvor::uEdi
     }
     kelvor::APlugin::Options options;
     options.configDir = settingsDir;
+    options.dialogs = std::move (dialogs);
     engineObject = std::make_unique<kelvor::APlugin> (&galleryHost, std::move (options));
     engineObject->setSampleRate (44100.0f);
     kelvor::uEditor::Options editorOptions;

@@ -17,7 +17,9 @@ namespace gallery
 class EditorPage
 {
 public:
-    EditorPage (int scaleIndex, const std::string& library, kelvor::uEditor::WindowMaker makeWindow);
+    /// `dialogs`: the engine's dialogs (null: none that block, messages go to standard error).
+    EditorPage (int scaleIndex, const std::string& library, kelvor::uEditor::WindowMaker makeWindow,
+                std::unique_ptr<sys::Dialogs> dialogs = nullptr);
     ~EditorPage();
     EditorPage (const EditorPage&) = delete;
     EditorPage& operator= (const EditorPage&) = delete;

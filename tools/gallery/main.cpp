@@ -7,11 +7,19 @@
 //
 // usage: kelvor-gallery [--scale 0|1|2] [--page controls|front|manager|back]
 //                       [--library BANK_FOLDER] [--screenshot FILE.png [--menu]]
+//                       [--popup parameter|settings]
+// --menu opens the controls page's menu in the screenshot; --popup opens the
+// editor's parameter control menu (right click on Volume, after "Latch to
+// MIDI" so its marker shows) or its settings menu (the three-bar button).
 // Closing the window ends the program.
 
 #include "EditorPage.h"
 #include "Pages.h"
 
+#include "core/editor/EditorScreens.h"
+#include "core/model/ParameterTable.h"
+
+#include "gui/DesktopDialogs.h"
 #include "gui/Frame.h"
 #include "gui/MenuPopup.h"
 #include "gui/OffscreenWindow.h"
@@ -23,6 +31,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -46,7 +55,39 @@ struct Options
     std::string library = KELVOR_FACTORY_LIBRARY;
     std::string shot;
     bool withMenu = false;
+    std::string popup; ///< "parameter" or "settings": the editor's pop-up in the screenshot
 };
+
+/// Opens the pop-up the options name on the editor and saves the picture of
+/// the frame with it, one entry highlighted.
+bool popupScreenshot (const Options& o, gallery::EditorPage& page, gui::OffscreenWindow& window)
+{
+    using Step = gui::OffscreenWindow::MenuStep;
+    kelvor::uEditor& editor = page.editor();
+    const gui::View* view = nullptr;
+    gui::Buttons button = gui::mouse::left;
+    std::vector<Step> steps;
+    if (o.popup == "parameter")
+    {
+        view = editor.registry().firstWithTag (kelvor::slot::volume);
+        button = gui::mouse::right;
+        page.engine().latchToMidi (kelvor::slot::volume); // the waiting learn shows on the knob and in the menu
+        page.idle();
+        steps.assign (9, Step::keyStep (gui::vkDown)); // "Latch to MIDI"
+    }
+    else if (o.popup == "settings")
+    {
+        view = editor.screens()->withRole (kelvor::Role::settingsButton);
+        steps.assign (2, Step::keyStep (gui::vkDown)); // "Set to 150% Screen Size"
+    }
+    if (view == nullptr)
+        return false;
+    window.render();
+    window.queueMenuSteps (std::move (steps));
+    const gui::Rect& r = view->getRect();
+    window.click ({ r.left + r.width() / 2, r.top + r.height() / 2 }, button);
+    return window.lastPopupImage() && window.lastPopupImage()->savePng (o.shot);
+}
 
 /// The editor's screen for a page, with the pan display and meters showing something.
 void prepareEditor (gallery::EditorPage& page, gallery::Page which)
@@ -78,6 +119,8 @@ int screenshot (const Options& o)
         if (! page.editor().open (&parent))
             return 1;
         prepareEditor (page, o.page);
+        if (! o.popup.empty())
+            return popupScreenshot (o, page, *window) ? 0 : 1;
         window->render();
         return window->savePng (o.shot) ? 0 : 1;
     }
@@ -140,7 +183,7 @@ int interactive (const Options& o)
     int result = 0;
     if (o.page != gallery::Page::controls)
     {
-        gallery::EditorPage page (o.scale, o.library, {});
+        gallery::EditorPage page (o.scale, o.library, {}, gui::makeDesktopDialogs()); // the plug-in's own dialogs
         vst2::ERect* r = nullptr;
         page.editor().getRect (&r);
         TopLevel top (dpy, r->right, r->bottom, "KELVOR");
@@ -202,10 +245,11 @@ int main (int argc, char** argv)
         else if (arg == "--library" && i + 1 < argc) o.library = argv[++i];
         else if (arg == "--screenshot" && i + 1 < argc) o.shot = argv[++i];
         else if (arg == "--menu") o.withMenu = true;
+        else if (arg == "--popup" && i + 1 < argc) o.popup = argv[++i];
         else
         {
             std::fprintf (stderr, "usage: %s [--scale 0|1|2] [--page controls|front|manager|back] [--library BANK_FOLDER] "
-                                  "[--screenshot FILE.png [--menu]]\n", argv[0]);
+                                  "[--screenshot FILE.png [--menu] [--popup parameter|settings]]\n", argv[0]);
             return 2;
         }
     }

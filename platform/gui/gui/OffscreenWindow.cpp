@@ -92,6 +92,9 @@ void OffscreenWindow::queueMenuSteps (std::vector<MenuStep> steps)
 std::optional<MenuChoice> OffscreenWindow::runPopupMenu (OptionMenu& menu, Point where, const MenuStyle& style)
 {
     ++popups;
+    popupEntries.clear();
+    for (const OptionMenu::Item& item : menu.getItems())
+        popupEntries.push_back (item.separator ? std::string ("-") : (item.disabled ? "-G" : "") + item.text);
     MenuPopup popup (menu, where, frame.getRect(), style);
     auto snapshot = [&] {
         frame.redrawDirty();
@@ -124,6 +127,25 @@ std::optional<MenuChoice> OffscreenWindow::runPopupMenu (OptionMenu& menu, Point
                 popup.pointerReleased (step.point);
                 break;
             case MenuStep::release: popup.pointerReleased (step.point); break;
+            case MenuStep::choose:
+            {
+                const MenuPopup::Level& level = popup.levels().back();
+                const auto& items = level.menu->getItems();
+                std::size_t i = 0;
+                while (i < items.size() && (items[i].separator || items[i].text != step.text))
+                    ++i;
+                if (i == items.size())
+                {
+                    popup.cancel();
+                    break;
+                }
+                const Rect& r = level.itemRects[i];
+                const Point p { level.bounds.left + r.left + r.width() / 2, level.bounds.top + r.top + r.height() / 2 };
+                popup.pointerMoved (p);
+                popup.pointerPressed (p);
+                popup.pointerReleased (p);
+                break;
+            }
         }
     }
     if (! popup.isDone())

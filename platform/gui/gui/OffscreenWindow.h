@@ -17,16 +17,19 @@ namespace gui
 class OffscreenWindow final : public PlatformWindow
 {
 public:
-    /// One scripted step of a pop-up menu: a key, or a pointer move, press or
-    /// release at a frame point.
+    /// One scripted step of a pop-up menu: a key, a pointer move, press or
+    /// release at a frame point, or a click on the entry of the open level
+    /// that shows a text (a cancel when none does).
     struct MenuStep
     {
-        enum Kind { key, move, press, release } kind = key;
+        enum Kind { key, move, press, release, choose } kind = key;
         KeyCode keyCode;
         Point point;
+        std::string text;
 
-        static MenuStep keyStep (unsigned char virt) { return { key, KeyCode { 0, virt, 0 }, {} }; }
-        static MenuStep clickAt (Point p) { return { press, {}, p }; }
+        static MenuStep keyStep (unsigned char virt) { return { key, KeyCode { 0, virt, 0 }, {}, {} }; }
+        static MenuStep clickAt (Point p) { return { press, {}, p, {} }; }
+        static MenuStep chooseText (std::string entry) { return { choose, {}, {}, std::move (entry) }; }
     };
 
     /// Creates the window and gives it to the frame; the frame owns it.
@@ -59,6 +62,9 @@ public:
     /// its final step.
     const Bitmap* lastPopupImage() const noexcept { return popupImage.get(); }
     int popupCount() const noexcept { return popups; }
+    /// The entries of the last pop-up's top level, written as they are added
+    /// ("-" a separator, "-G" before a disabled entry).
+    const std::vector<std::string>& lastPopupEntries() const noexcept { return popupEntries; }
 
     // --- state a test sets ---
     void setKeyDown (VirtualKey key, bool down);
@@ -86,6 +92,7 @@ private:
     std::deque<MenuStep> menuSteps;
     std::unique_ptr<Bitmap> popupImage;
     int popups = 0;
+    std::vector<std::string> popupEntries;
     std::vector<VirtualKey> keysDown;
     bool active = true;
     std::string tooltip;

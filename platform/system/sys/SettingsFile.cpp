@@ -389,7 +389,27 @@ SettingsFile::Entries SettingsFile::readAll() const noexcept
     return entries;
 }
 
-bool SettingsFile::write (std::string_view name, const SettingsValue& value) noexcept { return modify (name, &value); }
+bool SettingsFile::write (std::string_view name, const SettingsValue& value) noexcept
+{
+    const Change change { name, &value };
+    return modify ({ &change, 1 });
+}
+
+bool SettingsFile::write (const Entries& values) noexcept
+{
+    try
+    {
+        std::vector<Change> changes;
+        changes.reserve (values.size());
+        for (const Entry& e : values)
+            changes.push_back ({ e.name, &e.value });
+        return modify (changes);
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
 
 bool SettingsFile::writeText (std::string_view name, std::string_view text) noexcept
 {
@@ -408,14 +428,19 @@ bool SettingsFile::writeNumber (std::string_view name, int32_t number) noexcept
     return write (name, SettingsValue::ofNumber (number));
 }
 
-bool SettingsFile::remove (std::string_view name) noexcept { return modify (name, nullptr); }
+bool SettingsFile::remove (std::string_view name) noexcept
+{
+    const Change change { name, nullptr };
+    return modify ({ &change, 1 });
+}
 
-bool SettingsFile::modify (std::string_view name, const SettingsValue* value) noexcept
+bool SettingsFile::modify (std::span<const Change> changes) noexcept
 {
     try
     {
-        if (name.empty())
-            return false;
+        for (const Change& c : changes)
+            if (c.name.empty())
+                return false;
         std::error_code ec;
         fs::create_directories (file.parent_path(), ec);
         if (ec)
@@ -429,23 +454,28 @@ bool SettingsFile::modify (std::string_view name, const SettingsValue* value) no
         if (load (entries) == ReadResult::failed)
             return false; // never replace a file that could not be read
 
-        auto it = entries.begin();
-        while (it != entries.end() && ! equalsNoCase (it->name, name))
-            ++it;
-        if (value == nullptr)
+        bool changed = false;
+        for (const Change& c : changes)
         {
-            if (it == entries.end())
-                return true;
-            entries.erase (it);
+            auto it = entries.begin();
+            while (it != entries.end() && ! equalsNoCase (it->name, c.name))
+                ++it;
+            if (c.value == nullptr)
+            {
+                if (it == entries.end())
+                    continue;
+                entries.erase (it);
+            }
+            else if (it == entries.end())
+                entries.push_back ({ std::string (c.name), *c.value });
+            else if (it->value == *c.value)
+                continue; // unchanged
+            else
+                it->value = *c.value;
+            changed = true;
         }
-        else if (it == entries.end())
-            entries.push_back ({ std::string (name), *value });
-        else if (it->value == *value)
-            return true; // unchanged: no rewrite, the change stamp stays
-        else
-            it->value = *value;
-
-        return replaceFile (entries);
+        // Nothing changed: no rewrite, the change stamp stays.
+        return ! changed || replaceFile (entries);
     }
     catch (...)
     {

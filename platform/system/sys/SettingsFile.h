@@ -29,6 +29,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -97,6 +98,8 @@ public:
     /// Sets one value (replacing one of the same name, whatever its kind).
     /// False when the file could not be written; the old file is then intact.
     bool write (std::string_view name, const SettingsValue& value) noexcept;
+    /// Sets several values with one rewrite of the file (all or none).
+    bool write (const Entries& values) noexcept;
     bool writeText (std::string_view name, std::string_view text) noexcept;
     bool writeNumber (std::string_view name, int32_t number) noexcept;
     /// Removes one value (true also when it was not there).
@@ -116,7 +119,13 @@ private:
         failed
     };
     ReadResult load (Entries& out) const noexcept;
-    bool modify (std::string_view name, const SettingsValue* value) noexcept;
+    /// One value to set, or to remove (value null).
+    struct Change
+    {
+        std::string_view name;
+        const SettingsValue* value;
+    };
+    bool modify (std::span<const Change> changes) noexcept;
     bool replaceFile (const Entries& entries) const;
 
     std::filesystem::path file;
