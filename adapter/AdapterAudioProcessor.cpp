@@ -292,7 +292,14 @@ juce::AudioProcessorEditor* AdapterAudioProcessor::createEditor()
 
 void AdapterAudioProcessor::setPlayHead (juce::AudioPlayHead* newPlayHead) { playHead.setHostPlayHead (newPlayHead); }
 
-juce::AudioProcessorParameter* AdapterAudioProcessor::getBypassParameter() const { return bypass; }
+juce::AudioProcessorParameter* AdapterAudioProcessor::getBypassParameter() const
+{
+    // JUCE's LV2 wrapper sets the bypass parameter from the host's "enabled"
+    // port before every block, which would undo the core's "Bypass On" as
+    // soon as the user or a preset switched it. Under LV2 the switch stays the
+    // core's own parameter, and the host's bypass goes around the core.
+    return underLv2 ? nullptr : bypass;
+}
 
 juce::int32 AdapterAudioProcessor::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInputLayout,
                                                                    const juce::AudioChannelSet& mainOutputLayout,

@@ -6,9 +6,9 @@
 //      own name);
 //   2. inside the adapter's bundle: <bundle>/Contents/Resources/KELVOR.so for
 //      a VST3 bundle, <bundle>/Resources/KELVOR.so for an LV2 bundle, whose
-//      binary lies directly in the bundle folder (KELVOR.lv2/KELVOR.so, with
-//      the core's name, so never taken for the core); the install step puts
-//      a copy there, so that each bundle works on its own;
+//      binary lies directly in the bundle folder (KELVOR.lv2/libKELVOR.so);
+//      the install step puts a copy there, so that each bundle works on its
+//      own;
 //   3. the install folder: the `VST Path` value of the adapter settings key
 //      (default ~/.vst/Tolvane); when it contains "Tolvane", everything after
 //      the last occurrence is dropped; then KELVOR/KELVOR.so.

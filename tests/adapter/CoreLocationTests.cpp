@@ -21,9 +21,9 @@ TEST (CoreLocation, CandidatesForAVst3BundleAnLv2BundleAndTheStandaloneApp)
     EXPECT_EQ (vst3[0], "/home/u/.vst3/KELVOR.vst3/Contents/Resources/KELVOR.so");
     EXPECT_EQ (vst3[1], "/opt/plugins/Tolvane/KELVOR/KELVOR.so");
 
-    // The LV2 binary has the core's name too: the core is in the bundle's Resources.
-    const std::vector<fs::path> lv2 = CoreLocation::candidates ("/home/u/.lv2/KELVOR.lv2/KELVOR.so", "");
-    ASSERT_EQ (lv2.size(), 2u);
+    // An LV2 bundle keeps the core in its Resources, beside the manifest.
+    const std::vector<fs::path> lv2 = CoreLocation::candidates ("/home/u/.lv2/KELVOR.lv2/libKELVOR.so", "");
+    ASSERT_EQ (lv2.size(), 2u); // beside the module is the module itself
     EXPECT_EQ (lv2[0], "/home/u/.lv2/KELVOR.lv2/Resources/KELVOR.so");
     EXPECT_EQ (lv2[1], CoreLocation::installFolder (""));
 

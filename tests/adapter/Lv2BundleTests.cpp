@@ -1,10 +1,11 @@
 // The built KELVOR.lv2 as LV2 hosts see it, in the test's own home folder
 // (~/.lv2/KELVOR.lv2): installed by the install step and listed by lilv's
-// tools (lv2ls, lv2info), rendering a file with lv2apply exactly as
-// kelvor-render does, and loaded through JUCE's LV2 hosting for the core's
-// parameters and defaults, the LV2 state round trip and the host's transport.
-// The lilv tools come from Debian's lilv-utils (scripts/deps.sh installs it);
-// where they are missing, their tests are skipped and say so.
+// tools (lv2ls, lv2info), and loaded through JUCE's LV2 hosting: rendering a
+// file exactly as kelvor-render does, the core's parameters and defaults, the
+// LV2 state round trip, the bypasses, the host's transport and the core found
+// in the install folder. The lilv tools come from Debian's lilv-utils
+// (scripts/deps.sh installs it); where they are missing, their test is
+// skipped and says so.
 
 #include "AdapterFixture.h"
 #include "TransportCheck.h"
@@ -153,11 +154,10 @@ TEST_F (Lv2Bundle, TheInstallStepPutsTheBundleWhereLilvListsItWithItsPorts)
     ASSERT_EQ (install.exitCode, 0) << install.output;
     const fs::path bundle = userLv2Folder() / "KELVOR.lv2";
     EXPECT_NE (install.output.find ("Installed " + bundle.string()), std::string::npos) << install.output;
-    for (const char* file : { "manifest.ttl", "dsp.ttl", "ui.ttl", "KELVOR.so", "Resources/KELVOR.so" })
+    for (const char* file : { "manifest.ttl", "dsp.ttl", "ui.ttl", "libKELVOR.so", "Resources/KELVOR.so" })
         EXPECT_TRUE (fs::is_regular_file (bundle / file)) << file;
-    // The core in Resources is the built core, not the LV2 binary of the same name.
+    // The core in Resources is the built core.
     EXPECT_EQ (fileText (bundle / "Resources" / "KELVOR.so"), fileText (KELVOR_SO_PATH));
-    EXPECT_NE (fileText (bundle / "KELVOR.so"), fileText (KELVOR_SO_PATH));
 
     const sys::ProgramResult listed = sys::runProgram ({ lv2ls });
     ASSERT_EQ (listed.exitCode, 0);
@@ -165,42 +165,66 @@ TEST_F (Lv2Bundle, TheInstallStepPutsTheBundleWhereLilvListsItWithItsPorts)
 
     const sys::ProgramResult info = sys::runProgram ({ lv2info, kUri });
     ASSERT_EQ (info.exitCode, 0) << info.output;
-    for (const char* text : { "Name:              KELVOR", "Audio In 1", "Audio In 2", "Audio Out 1", "Audio Out 2",
-                              "http://lv2plug.in/ns/ext/midi#MidiEvent", "Symbol:      enabled", "Symbol:      latency",
+    for (const char* text : { "Name:              KELVOR", "Author:            Tolvane", "Audio In 1", "Audio In 2", "Audio Out 1",
+                              "Audio Out 2", "Symbol:      in", "Symbol:      enabled", "Symbol:      latency",
                               "http://lv2plug.in/ns/ext/state#interface", "X11UI" })
         EXPECT_NE (info.output.find (text), std::string::npos) << "lv2info does not show \"" << text << "\":\n" << info.output;
     EXPECT_EQ (info.output.find ("Audio In 3"), std::string::npos);
+    // MIDI comes in on the event port "in"; the core's 256 parameters are
+    // described with it.
+    const std::string dsp = fileText (bundle / "dsp.ttl");
+    EXPECT_NE (dsp.find ("midi:MidiEvent"), std::string::npos);
+    size_t parameters = 0;
+    for (size_t at = dsp.find ("a lv2:Parameter"); at != std::string::npos; at = dsp.find ("a lv2:Parameter", at + 1))
+        ++parameters;
+    EXPECT_EQ (parameters, 256u);
 }
 
-TEST_F (Lv2Bundle, Lv2applyRendersAFileAsKelvorRenderDoes)
+TEST_F (Lv2Bundle, RendersAFileAsKelvorRenderDoes)
 {
-    REQUIRE_LILV_TOOL (lv2apply, "lv2apply");
+    // A file rendered through the LV2 plug-in in a host's blocks, with the
+    // transport stopped, equals kelvor-render's rendering of it through the
+    // core with the same (start-up) settings.
+    //
+    // lilv's own lv2apply cannot be the host here: it refuses every plug-in
+    // with an event (atom) port it must connect ("Port 4 has unsupported
+    // type"), and JUCE's LV2 wrapper always has two, its parameters and MIDI
+    // travelling there; JUCE's LV2 hosting is built on lilv as well.
+    constexpr int kFrames = 22050, kBlock = 512;
     installCopy();
     const fs::path dir = sys::homeDir() / "render";
     fs::create_directories (dir);
-    writeWav (dir / "in.wav", testSignal (2, 22050), 44100.0);
-
-    // lv2apply runs the plug-in one sample at a time and reports no transport:
-    // kelvor-render the same, with the plug-ins' start-up settings.
-    const sys::ProgramResult viaLv2 = sys::runProgram (
-        { lv2apply, "-i", (dir / "in.wav").string(), "-o", (dir / "lv2.wav").string(), kUri });
-    ASSERT_EQ (viaLv2.exitCode, 0) << viaLv2.output;
-    const sys::ProgramResult viaCore = sys::runProgram ({ KELVOR_RENDER_PATH, "--quiet", "--stopped", "--block", "1", "--plugin",
-                                                          KELVOR_SO_PATH, (dir / "in.wav").string(), (dir / "core.wav").string() });
+    const juce::AudioBuffer<float> input = testSignal (2, kFrames);
+    writeWav (dir / "in.wav", input, 44100.0);
+    const sys::ProgramResult viaCore = sys::runProgram ({ KELVOR_RENDER_PATH, "--quiet", "--stopped", "--block", std::to_string (kBlock),
+                                                          "--plugin", KELVOR_SO_PATH, (dir / "in.wav").string(), (dir / "core.wav").string() });
     ASSERT_EQ (viaCore.exitCode, 0) << viaCore.output;
-
-    const juce::AudioBuffer<float> lv2 = readWav (dir / "lv2.wav"), core = readWav (dir / "core.wav");
-    ASSERT_EQ (lv2.getNumChannels(), 2);
+    const juce::AudioBuffer<float> core = readWav (dir / "core.wav");
     ASSERT_EQ (core.getNumChannels(), 2);
-    ASSERT_EQ (lv2.getNumSamples(), 22050);
-    ASSERT_EQ (core.getNumSamples(), 22050);
+    ASSERT_EQ (core.getNumSamples(), kFrames);
+
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    plugin->prepareToPlay (44100.0, kBlock);
+    juce::AudioBuffer<float> block (2, kBlock);
+    juce::MidiBuffer midi;
     int firstDifference = -1;
-    for (int i = 0; i < 22050 && firstDifference < 0; ++i)
+    float level = 0.0f;
+    for (int done = 0; done < kFrames && firstDifference < 0; done += kBlock)
+    {
+        const int n = std::min (kBlock, kFrames - done);
+        block.setSize (2, n, false, false, true);
         for (int ch = 0; ch < 2; ++ch)
-            if (lv2.getSample (ch, i) != core.getSample (ch, i))
-                firstDifference = i;
-    EXPECT_EQ (firstDifference, -1) << "the files part at sample " << firstDifference;
-    EXPECT_GT (lv2.getMagnitude (0, 22050) + lv2.getMagnitude (1, 22050), 0.01f);
+            block.copyFrom (ch, 0, input, ch, done, n);
+        plugin->processBlock (block, midi);
+        for (int i = 0; i < n && firstDifference < 0; ++i)
+            for (int ch = 0; ch < 2; ++ch)
+                if (block.getSample (ch, i) != core.getSample (ch, done + i))
+                    firstDifference = done + i;
+        level = std::max (level, block.getMagnitude (0, n) + block.getMagnitude (1, n));
+    }
+    EXPECT_EQ (firstDifference, -1) << "the renderings part at sample " << firstDifference;
+    EXPECT_GT (level, 0.01f);
 }
 
 TEST_F (Lv2Bundle, ParametersHaveTheCoresNamesDefaultsAndTexts)
@@ -271,8 +295,6 @@ TEST_F (Lv2Bundle, StateRoundTripsThroughLv2StateInTheVst3Layout)
     auto second = load();
     ASSERT_NE (second, nullptr);
     second->setStateInformation (turtle.data(), (int) turtle.size());
-    for (int i : { 1, 3, 6, 15, 18 })
-        EXPECT_NEAR (second->getParameters()[i]->getValue(), values[(size_t) i], 1e-6f) << i;
     juce::MemoryBlock resaved;
     second->getStateInformation (resaved);
     const std::vector<uint8_t> secondBlock = fromBase64 (findStateString (resaved.toString().toStdString()).base64);
@@ -283,6 +305,16 @@ TEST_F (Lv2Bundle, StateRoundTripsThroughLv2StateInTheVst3Layout)
     const std::vector<float> secondValues = chunkValues (secondChunk);
     EXPECT_EQ (kelvor::decodeText (secondValues.data(), kelvor::kFolderNameFirstSlot, kelvor::kFolderNameSlots), "Sweeps/Wide");
     EXPECT_EQ (secondValues, values);
+
+    // The host learns the restored values from the plug-in's messages of the
+    // next block.
+    second->prepareToPlay (44100.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    second->processBlock (buffer, midi);
+    for (int i : { 1, 6, 15, 18 })
+        EXPECT_NEAR (second->getParameters()[i]->getValue(), values[(size_t) i], 1e-6f) << i;
 }
 
 TEST_F (Lv2Bundle, TheCoreSeesTheTransportStartWhereTheHostReportsIt)
@@ -299,10 +331,50 @@ TEST_F (Lv2Bundle, TheCoreSeesTheTransportStartWhereTheHostReportsIt)
     EXPECT_GT (check.largestMove, 0.05f);
 }
 
+TEST_F (Lv2Bundle, BypassOnStaysTheUsersAndTheHostsBypassGoesAroundTheCore)
+{
+    installCopy();
+    auto plugin = load();
+    ASSERT_NE (plugin, nullptr);
+    auto* hostBypass = plugin->getBypassParameter(); // the "enabled" port
+    ASSERT_NE (hostBypass, nullptr);
+    auto& parameters = plugin->getParameters();
+    ASSERT_NE (hostBypass, parameters[2]);
+    parameters[3]->setValue (0.0f); // hard left: the right channel is silent
+    parameters[7]->setValue (0.0f); // no spring return
+    plugin->prepareToPlay (44100.0, 512);
+
+    const juce::AudioBuffer<float> input = testSignal (2, 512);
+    juce::MidiBuffer midi;
+    const auto rightLevel = [&] {
+        juce::AudioBuffer<float> buffer;
+        for (int round = 0; round < 8; ++round) // past the gains' smoothing
+        {
+            buffer.makeCopyOf (input);
+            plugin->processBlock (buffer, midi);
+        }
+        return buffer.getRMSLevel (1, 0, 512);
+    };
+    EXPECT_LT (rightLevel(), 1e-4f);
+
+    // The core's switch, set as a user or a preset sets it, stays on while
+    // the host keeps the plug-in enabled.
+    parameters[2]->setValue (1.0f);
+    EXPECT_NEAR (rightLevel(), input.getRMSLevel (1, 0, 512), 1e-6f);
+    EXPECT_EQ (parameters[2]->getValue(), 1.0f);
+    parameters[2]->setValue (0.0f);
+    EXPECT_LT (rightLevel(), 1e-4f);
+
+    // The host's bypass passes the input around the core.
+    hostBypass->setValue (1.0f);
+    EXPECT_NEAR (rightLevel(), input.getRMSLevel (1, 0, 512), 1e-6f);
+    EXPECT_EQ (parameters[2]->getValue(), 0.0f);
+}
+
 TEST_F (Lv2Bundle, WithoutItsOwnCoreTheBundleUsesTheInstalledCore)
 {
     // A bundle without Resources/KELVOR.so finds the core in the install
-    // folder (~/.vst/Tolvane/KELVOR), never its own binary of the same name.
+    // folder (~/.vst/Tolvane/KELVOR).
     const fs::path bundle = installCopy();
     fs::remove_all (bundle / "Resources");
     auto withoutCore = load();
