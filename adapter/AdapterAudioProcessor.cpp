@@ -356,6 +356,14 @@ void AdapterAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (coreState == nullptr || data == nullptr || sizeInBytes <= 0)
         return;
     readState (stateLayout(), static_cast<const uint8_t*> (data), (size_t) sizeInBytes, *coreState, record);
+
+    // An LV2 host learns parameter values only from the plug-in's messages,
+    // which JUCE's LV2 wrapper sends for parameters whose listeners were told
+    // of a change; without this, a restored session would show the host the
+    // values from before the restore.
+    if (underLv2)
+        for (CoreParameter* parameter : parameters)
+            parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 // ---------------------------------------------------------------- parameters

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 using namespace adaptertest;
@@ -96,6 +97,24 @@ std::vector<uint8_t> fromBase64 (const std::string& text)
     block.fromBase64Encoding (text);
     const auto* bytes = static_cast<const uint8_t*> (block.getData());
     return std::vector<uint8_t> (bytes, bytes + block.getSize());
+}
+
+/// The plug-in's parameters in the core's order: an LV2 host lists them in
+/// an order of its own (JUCE's by name); found by the names the adapter
+/// gives them under LV2, which are unique.
+std::vector<juce::AudioProcessorParameter*> inCoreOrder (juce::AudioPluginInstance& plugin)
+{
+    std::map<juce::String, juce::AudioProcessorParameter*> byName;
+    for (auto* p : plugin.getParameters())
+        byName[p->getName (1024)] = p;
+    std::vector<juce::AudioProcessorParameter*> ordered;
+    auto adapter = makeAdapter (juce::AudioProcessor::wrapperType_LV2);
+    for (auto* p : adapter->getParameters())
+    {
+        const auto found = byName.find (p->getName (1024));
+        ordered.push_back (found != byName.end() ? found->second : nullptr);
+    }
+    return ordered;
 }
 
 class Lv2Bundle : public ::testing::Test
@@ -238,18 +257,21 @@ TEST_F (Lv2Bundle, ParametersHaveTheCoresNamesDefaultsAndTexts)
     EXPECT_EQ (plugin->getTotalNumInputChannels(), 2);
     EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
 
-    // The core's 256 parameters, then the host's bypass (LV2's "enabled").
-    const auto& parameters = plugin->getParameters();
-    ASSERT_GE (parameters.size(), 256);
+    // The core's 256 parameters and the host's bypass (LV2's "enabled").
+    ASSERT_EQ (plugin->getParameters().size(), 257);
+    const auto parameters = inCoreOrder (*plugin);
+    ASSERT_EQ (parameters.size(), 256u);
+    for (int i = 0; i < 256; ++i)
+        ASSERT_NE (parameters[(size_t) i], nullptr) << "no LV2 parameter for the core's parameter " << i;
     EXPECT_EQ (parameters[1]->getName (100), "Volume");
     EXPECT_EQ (parameters[2]->getName (100), "Bypass On");
     EXPECT_EQ (parameters[19]->getName (100), "Doppler Volume Amount");
     for (int i : { 0, 8, 20, 255 })
-        EXPECT_EQ (parameters[i]->getName (100), "internal_" + juce::String (i));
+        EXPECT_EQ (parameters[(size_t) i]->getName (100), "internal_" + juce::String (i));
     for (int i = 0; i < 256; ++i)
     {
-        EXPECT_NEAR (parameters[i]->getDefaultValue(), kelvor::descriptorOf (i).defaultValue, 1e-6f) << i;
-        EXPECT_NEAR (parameters[i]->getValue(), parameters[i]->getDefaultValue(), 1e-6f) << i;
+        EXPECT_NEAR (parameters[(size_t) i]->getDefaultValue(), kelvor::descriptorOf (i).defaultValue, 1e-6f) << i;
+        EXPECT_NEAR (parameters[(size_t) i]->getValue(), parameters[(size_t) i]->getDefaultValue(), 1e-6f) << i;
     }
     // "Bypass On" is a switch with the core's texts.
     EXPECT_TRUE (parameters[2]->isDiscrete());
@@ -313,8 +335,9 @@ TEST_F (Lv2Bundle, StateRoundTripsThroughLv2StateInTheVst3Layout)
     buffer.clear();
     juce::MidiBuffer midi;
     second->processBlock (buffer, midi);
+    const auto parameters = inCoreOrder (*second);
     for (int i : { 1, 6, 15, 18 })
-        EXPECT_NEAR (second->getParameters()[i]->getValue(), values[(size_t) i], 1e-6f) << i;
+        EXPECT_NEAR (parameters[(size_t) i]->getValue(), values[(size_t) i], 1e-6f) << i;
 }
 
 TEST_F (Lv2Bundle, TheCoreSeesTheTransportStartWhereTheHostReportsIt)
@@ -325,7 +348,7 @@ TEST_F (Lv2Bundle, TheCoreSeesTheTransportStartWhereTheHostReportsIt)
     installCopy();
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
-    const TransportCheck check = checkTransportStart (*plugin);
+    const TransportCheck check = checkTransportStart (*plugin, inCoreOrder (*plugin));
     EXPECT_EQ (check.firstDifference, -1) << "the outputs part at sample " << check.firstDifference
                                           << " (transport start: " << check.transportStart << ")";
     EXPECT_GT (check.largestMove, 0.05f);
@@ -338,7 +361,7 @@ TEST_F (Lv2Bundle, BypassOnStaysTheUsersAndTheHostsBypassGoesAroundTheCore)
     ASSERT_NE (plugin, nullptr);
     auto* hostBypass = plugin->getBypassParameter(); // the "enabled" port
     ASSERT_NE (hostBypass, nullptr);
-    auto& parameters = plugin->getParameters();
+    const auto parameters = inCoreOrder (*plugin);
     ASSERT_NE (hostBypass, parameters[2]);
     parameters[3]->setValue (0.0f); // hard left: the right channel is silent
     parameters[7]->setValue (0.0f); // no spring return
@@ -377,6 +400,8 @@ TEST_F (Lv2Bundle, WithoutItsOwnCoreTheBundleUsesTheInstalledCore)
     // folder (~/.vst/Tolvane/KELVOR).
     const fs::path bundle = installCopy();
     fs::remove_all (bundle / "Resources");
+    const fs::path installed = sys::vst2Dir() / "Tolvane" / "KELVOR" / "KELVOR.so";
+    fs::remove (installed);
     auto withoutCore = load();
     ASSERT_NE (withoutCore, nullptr);
     juce::MemoryBlock nothing;
@@ -384,7 +409,6 @@ TEST_F (Lv2Bundle, WithoutItsOwnCoreTheBundleUsesTheInstalledCore)
     EXPECT_EQ (fromBase64 (findStateString (nothing.toString().toStdString()).base64).size(), 0u) << "a state without a core";
     withoutCore.reset();
 
-    const fs::path installed = sys::vst2Dir() / "Tolvane" / "KELVOR" / "KELVOR.so";
     fs::create_directories (installed.parent_path());
     fs::copy_file (KELVOR_SO_PATH, installed);
     auto plugin = load();

@@ -32,8 +32,10 @@ public:
 };
 } // namespace
 
-TransportCheck checkTransportStart (juce::AudioPluginInstance& plugin)
+TransportCheck checkTransportStart (juce::AudioPluginInstance& plugin, std::vector<juce::AudioProcessorParameter*> coreParameters)
 {
+    if (coreParameters.empty())
+        coreParameters.assign (plugin.getParameters().begin(), plugin.getParameters().end());
     constexpr int kBlock = 256, kBlocks = 64, kStartBlock = 21;
     const std::pair<int, float> preset[] = { { 9, 1.0f }, { 15, (11.0f + 0.1f) / 11.99f }, { 16, (1.0f + 0.1f) / 99.99f }, { 12, 0.75f } };
 
@@ -42,7 +44,7 @@ TransportCheck checkTransportStart (juce::AudioPluginInstance& plugin)
     TestPlayHead playHead;
     plugin.setPlayHead (&playHead);
     for (auto [index, value] : preset)
-        plugin.getParameters()[index]->setValue (value);
+        coreParameters[(size_t) index]->setValue (value);
     plugin.prepareToPlay (44100.0, kBlock);
 
     host::Module module (KELVOR_SO_PATH);

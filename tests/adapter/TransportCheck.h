@@ -7,6 +7,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <vector>
+
 namespace adaptertest
 {
 struct TransportCheck
@@ -20,7 +22,9 @@ struct TransportCheck
     float largestMove = 0.0f;
 };
 
-/// Runs `plugin` (the core's parameters at the plug-in's parameter indices)
-/// and the core side by side at 44.1 kHz.
-TransportCheck checkTransportStart (juce::AudioPluginInstance& plugin);
+/// Runs `plugin` and the core side by side at 44.1 kHz; `coreParameters`
+/// are the plug-in's parameters in the core's order (empty: the plug-in's own
+/// order is the core's).
+TransportCheck checkTransportStart (juce::AudioPluginInstance& plugin,
+                                    std::vector<juce::AudioProcessorParameter*> coreParameters = {});
 } // namespace adaptertest
