@@ -29,7 +29,7 @@ while (($#)); do
     *) names+=("$1"); shift ;;
   esac
 done
-all=(fuzz_preset_file fuzz_state_chunk fuzz_adapter_state fuzz_settings_file fuzz_star_list fuzz_midi_file)
+all=(fuzz_preset_file fuzz_state_chunk fuzz_adapter_state fuzz_settings_file fuzz_star_list fuzz_midi_file fuzz_ecs_file)
 ((${#names[@]})) || names=("${all[@]}")
 
 kelvor_cmake_launcher
@@ -62,7 +62,9 @@ for name in "${names[@]}"; do
     grep -E "ERROR|SUMMARY|check failed|Test unit written" "$log" | head -20 || true
   fi
   runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
-  found=$(find "$findings" -type f -newer "$scratch/start" | wc -l)
+  # Slow units are inputs that took longest so far (on a busy machine, any);
+  # they are kept but are no findings.
+  found=$(find "$findings" -type f -newer "$scratch/start" ! -name 'slow-unit-*' | wc -l)
   summary+=$(printf '%-20s %12s executions  %3d findings  %s' "$name" "${runs:-?}" "$found" "$result")$'\n'
 done
 echo

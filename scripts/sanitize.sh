@@ -16,7 +16,7 @@ TSAN=${KELVOR_TSAN_BUILD_DIR:-build-tsan}
 jobs=$(nproc)
 # The core's tests (the toolkit's X11 tests and the JUCE adapter, which has
 # its own sanitizer-built unit tests, are left to the ordinary run).
-core_tests=(system_tests settings_tests engine_tests dsp_tests audio_tests audio_allocation_tests presets_tests
+core_tests=(system_tests settings_tests midi_tests engine_tests dsp_tests audio_tests audio_allocation_tests presets_tests
             library_engine_tests library_install_tests factory_library_tests host_tests render_tests
             editor_tests crash_safety_tests stress_tests)
 

@@ -69,7 +69,7 @@ TEST (MidiIntake, EventsFarBeyondTheirBlockNeverStarveThePool)
     // audio; now they are serviced within their block and later events fit.
     EngineRig rig;
     captureOff (rig);
-    rig->latchToMidi (kFreeSlot);
+    rig->latchToMidi (kDrivenSlot);
     host::MidiEventList list;
     for (int i = 0; i < 250; ++i)
         list.add (1 << 30, 0xB0, 7, 10);
@@ -77,11 +77,11 @@ TEST (MidiIntake, EventsFarBeyondTheirBlockNeverStarveThePool)
     EXPECT_EQ (rig->queuedMidiEvents(), 250);
     rig.process (256);
     EXPECT_EQ (rig->queuedMidiEvents(), 0);
-    EXPECT_FLOAT_EQ (rig->getParameter (kFreeSlot), 10.0f / 127.0f);
+    EXPECT_FLOAT_EQ (rig->getParameter (kDrivenSlot), 10.0f / 127.0f);
 
     sendOne (rig, 3, 0xB0, 7, 127);
     rig.process (256);
-    EXPECT_FLOAT_EQ (rig->getParameter (kFreeSlot), 1.0f);
+    EXPECT_FLOAT_EQ (rig->getParameter (kDrivenSlot), 1.0f);
 }
 
 TEST (MidiIntake, NotesStartAndStopTheModulator)

@@ -1,6 +1,6 @@
 // Crash-safe saves, shown by killing a writer: kelvor-save-loop saves a
-// preset (with its backup), the star list and settings values the way the
-// plug-in does, version after version; it is killed with SIGKILL at a random
+// preset (with its backup), the star list, settings values and a
+// controller-map file the way the plug-in does, version after version; it is killed with SIGKILL at a random
 // moment, and then every file must be a whole version (the one before the
 // kill or the one it was writing), and the library, its stars and the
 // settings must load without a "Problem" message. KELVOR_KILL_ROUNDS sets
@@ -9,6 +9,7 @@
 #include "LibraryFixture.h"
 #include "SaveVersions.h"
 
+#include "core/midi/EcsFile.h"
 #include "core/model/TextCodec.h"
 #include "core/presets/PresetFile.h"
 #include "core/presets/PresetLibrary.h"
@@ -189,6 +190,9 @@ TEST (CrashSafety, EverySaveIsWholeAfterSigkillAndTheLibraryLoadsWithoutProblems
         EXPECT_TRUE (wholeStarList (stars)) << sys::files::readWhole (stars, 1 << 20).value_or ("(missing)");
         EXPECT_TRUE (wholeSettingsFile (mainSettings));
         EXPECT_TRUE (wholeSettingsFile (mapSettings));
+        const auto ecsNow = ecs::readFile (config.path() / kEcsFile);
+        ASSERT_TRUE (ecsNow.has_value()) << "the controller-map file is not a whole version";
+        EXPECT_EQ (*ecsNow, ecsEntries ((*ecsNow)[0]));
 
         // The library, its stars and the settings load without a problem.
         NoProblems dialogs;

@@ -1,12 +1,14 @@
 // kelvor-save-loop BANK_FOLDER CONFIG_FOLDER FIRST_VERSION
 //
-// Saves, version after version, a preset (with its backup), the star list
-// and settings values the way the plug-in saves them, until it is killed.
+// Saves, version after version, a preset (with its backup), the star list,
+// settings values and a controller-map file the way the plug-in saves them,
+// until it is killed.
 // Writes "ready" to standard output once it has started writing. The kill
 // test (CrashSafetyTests.cpp) kills it with SIGKILL at random moments.
 
 #include "SaveVersions.h"
 
+#include "core/midi/EcsFile.h"
 #include "core/model/TextCodec.h"
 #include "core/presets/LibraryNames.h"
 #include "core/presets/PresetFile.h"
@@ -17,6 +19,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,6 +34,7 @@ int main (int argc, char** argv)
         return 2;
     }
     const std::string bank = argv[1];
+    const std::filesystem::path ecsPath = std::filesystem::path (argv[2]) / kEcsFile;
     SettingsStore settings (argv[2]);
     const int64_t first = std::atoll (argv[3]);
     sys::HeadlessDialogs dialogs;
@@ -60,6 +64,10 @@ int main (int argc, char** argv)
         // Settings, as the settings menu and MIDI learn write them.
         if (! settings.writeText (settings::kHelpDir, helpText (k)) || ! settings.writeNumber (settings::kMidiChannel, (int32_t) (k % 17))
             || ! settings.writeMapEntry ((int) (k % 129), (int32_t) (k % 256)))
+            return 1;
+
+        // A controller-map file, as "Save ECS File" writes it.
+        if (! ecs::writeFile (ecsPath, ecsEntries (k)))
             return 1;
 
         if (! announced)

@@ -10,8 +10,7 @@
 //            which four depends on k, each line ended by CR LF.
 //   settings `HelpDir` holds "version k check 7k"; `Midi Channel` k % 17;
 //            controller-map entry k % 129 holds k % 256.
-//
-// Controller-map files (".ecs") get a version here once they exist.
+//   ECS      "Crash.ecs" in the settings folder: entry i holds (k + i) % 257.
 
 #include <array>
 #include <cstdint>
@@ -22,6 +21,7 @@ namespace crashtest
 inline const std::string kFolder = "000 Introduction";
 inline const std::string kPreset = "Crash Preset";
 inline const std::string kStarFolder = "010 Stars";
+inline const std::string kEcsFile = "Crash.ecs";
 constexpr int kStarPresets = 8;
 constexpr int kStarsPerVersion = 4;
 
@@ -37,6 +37,15 @@ inline std::array<int, kStarsPerVersion> starredIn (int64_t k)
 }
 
 inline std::string starPresetName (int i) { return "S" + std::to_string (i); }
+
+/// The controller-map file's entries in version k.
+inline std::array<int32_t, 129> ecsEntries (int64_t k)
+{
+    std::array<int32_t, 129> entries {};
+    for (int i = 0; i < (int) entries.size(); ++i)
+        entries[(size_t) i] = (int32_t) ((k + i) % 257);
+    return entries;
+}
 
 inline std::string helpText (int64_t k) { return "version " + std::to_string (k) + " check " + std::to_string (7 * k); }
 } // namespace crashtest

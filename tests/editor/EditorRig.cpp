@@ -22,7 +22,10 @@ EditorRig::EditorRig (int scaleIndex, bool openNow, const std::function<void (ke
     };
     options.updateFetch = std::move (updateFetch);
     editor = std::make_unique<kelvor::uEditor> (engine.fx(), std::move (options));
-    dialogs().clearLog(); // what the engine said when it started (no library) is not the editor's
+    // What the engine said when it started (no library) is not the editor's:
+    // neither what it showed nor what waits for the first idle.
+    dialogs().clearLog();
+    engine->presetLibrary().takePendingMessages();
     if (openNow)
         open();
 }

@@ -258,19 +258,39 @@ TEST (Editor, TheIdleShowsWhatTheLibrarysWorkerHadToSay)
 TEST (Editor, TheFirstIdleShowsWhatTheLibraryMetAtStartUpOnce)
 {
     // A bank folder setting that names no folder: the engine starts without
-    // a dialog, and its problems wait for the window.
+    // a dialog, and its problems wait for the editor's window.
     const std::vector<std::string> expected { "Problem with Bank Folder", "Problem With Bank Folders, please re-install" };
-    EditorRig rig (0, false, [] (kelvor::SettingsStore& s) { s.writeText (kelvor::settings::kBankFolderDir, "/nonexistent/KELVOR Bank"); });
-    rig.fx().dispatcher (vst2::effEditIdle, 0, 0, nullptr, 0.0f); // no window yet
-    EXPECT_TRUE (rig.dialogs().messages().empty());
-    rig.open();
-    rig.idle();
-    EXPECT_EQ (rig.dialogs().messages(), expected);
-    rig.idle();
-    rig.close();
-    rig.open();
-    rig.idle();
-    EXPECT_EQ (rig.dialogs().messages(), expected) << "each is shown once";
+    audiotest::EngineRig engine ([] (kelvor::SettingsStore& s) { s.writeText (kelvor::settings::kBankFolderDir, "/nonexistent/KELVOR Bank"); });
+    auto& dialogs = dynamic_cast<sys::ScriptedDialogs&> (engine->dialogs());
+    std::uint32_t clockMs = 100000;
+    gui::OffscreenWindow* window = nullptr;
+    uEditor::Options options;
+    options.clock = [&] { return clockMs; };
+    options.makeWindow = [&] (gui::Frame& frame, void*, std::string*) {
+        auto w = std::make_unique<gui::OffscreenWindow> (frame);
+        window = w.get();
+        return w;
+    };
+    options.openOnDesktop = [] (const std::string&) { return false; };
+    uEditor editor (engine.fx(), std::move (options));
+    const auto openAndIdle = [&] {
+        static int parent = 0;
+        ASSERT_TRUE (editor.open (&parent));
+        window->render();
+        for (int i = 0; i < 2; ++i)
+        {
+            clockMs += 40;
+            editor.idle();
+        }
+    };
+
+    engine->dispatcher (vst2::effEditIdle, 0, 0, nullptr, 0.0f); // no window yet
+    EXPECT_TRUE (dialogs.messages().empty());
+    openAndIdle();
+    EXPECT_EQ (dialogs.messages(), expected);
+    editor.close();
+    openAndIdle();
+    EXPECT_EQ (dialogs.messages(), expected) << "each is shown once";
 }
 
 TEST (Editor, ToolTipsShowParameterValuesAndFixedTextsAndOffHidesThem)
