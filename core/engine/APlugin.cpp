@@ -84,20 +84,6 @@ float APlugin::getParameter (vst2::VstInt32 index)
     return valueOf (index);
 }
 
-bool APlugin::isOn (int index) const noexcept
-{
-    if (! ParameterValues::isSlot (index))
-        return false;
-    return values.current (index) >= 0.5f;
-}
-
-int APlugin::stepIndex (int index) const noexcept
-{
-    if (! ParameterValues::isSlot (index))
-        return 0;
-    return stepIndexOf (descriptorOf (index), values.current (index));
-}
-
 void APlugin::setStep (int index, int step)
 {
     const ParameterDescriptor& d = descriptorOf (index);

@@ -9,6 +9,7 @@
 // editor calls in from the user-interface thread. Slots are floats written
 // whole (Slots.h); work for the audio thread is requested through flags.
 
+#include "core/engine/AudioRun.h"
 #include "core/engine/DopplerDelay.h"
 #include "core/engine/EditorLink.h"
 #include "core/engine/HostClass.h"
@@ -33,6 +34,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <random>
 #include <span>
@@ -90,8 +92,10 @@ public:
     vst2::VstInt32 setChunk (void* data, vst2::VstInt32 byteSize, bool isPreset) override;
 
     // ---- parameter operations (editor, menus, presets) ----
-    bool isOn (int index) const noexcept;
-    int stepIndex (int index) const noexcept;
+    /// The current value is at least 0.5 (false for slots out of range).
+    bool isOn (int index) const noexcept { return values.current (index) >= 0.5f; }
+    /// The step of a stepped slot (0 for continuous slots and slots out of range).
+    int stepIndex (int index) const noexcept { return ParameterValues::isSlot (index) ? stepIndexOf (descriptorOf (index), values.current (index)) : 0; }
     void setStep (int index, int step);
     void setToDefault (int index);
     void switchOn (int index) { setParameterAutomated (index, 1.0f); }
@@ -255,11 +259,17 @@ private:
     void refreshModeCaches() noexcept;
     void refreshControlCaches() noexcept;
     void readHostTime() noexcept;
-    float panPosition() noexcept;
-    float lazyPosition (float left, float right) noexcept;
-    float springStep (float left, float right) noexcept;
-    float volumeGain() noexcept;
-    void restartModulator (int mode, int trigger) noexcept { lazy.restart (mode, trigger); }
+    void serviceMidiSample() noexcept;
+    void processRun (const float* inL, const float* inR, float* outL, float* outR, int length) noexcept;
+    void panPositions (float panBefore) noexcept;
+    void lazyPositions (float left, float right) noexcept;
+    void springPositions (float left, float right) noexcept;
+    void quantizedPanRun (float panBefore, int quantizationBefore, int divisorBefore) noexcept;
+    void dopplerRun () noexcept;
+    void volumeRun () noexcept;
+    float volumeGain (float smoothed) noexcept;
+    void panGainRun () noexcept;
+    void outputRun (bool bypassed, const float* fromL, const float* fromR) noexcept;
 
     // ---- MIDI intake (APluginMidi.cpp) ----
     void serviceMidiEvent (const vst2::VstMidiEvent& e) noexcept;
@@ -315,6 +325,7 @@ private:
     std::atomic<bool> programResetPending { false };
     std::atomic<bool> runtimeResetPending { false };
     uint32_t sampleCounter = 0; ///< every processed sample; wraps freely
+    AudioRun run;               ///< the work area of the current run
     std::array<float, 4> meters {};
 
     // Step caches of the audio loop.
@@ -327,14 +338,28 @@ private:
     int cachedLazyMode = 0;
     int cachedLazyTrigger = 0;
 
-    // Arguments of the modulator's last setRate, the gain of the last volume
-    // and the last Doppler delay: each is recomputed only when it changes.
+    // Arguments of the modulator's last setRate and the gain of the last
+    // volume: each is recomputed only when it changes.
     float rateSpeed = -1.0f;
     bool rateSync = false;
     float rateTempo = -1.0f;
     float gainVolume = -1.0f;
     float gainValue = 0.0f;
-    float dopplerDelay = -1.0f; ///< the delay last given to the Doppler stage
+
+    // An editor shows the pan slider (asked once per block): only then is
+    // its display value smoothed sample by sample.
+    bool displayShown = false;
+
+    // The host's time information, asked for once per block.
+    bool hostTimeAsked = false;
+    bool hostTimeApplied = false;
+    /// Quantization, spring time, rest position and lazy mode as the control
+    /// caches were last made from them (none yet: NaN).
+    static constexpr float kUnseen = std::numeric_limits<float>::quiet_NaN(); // equals nothing
+    std::array<float, 4> controlValuesSeen { kUnseen, kUnseen, kUnseen, kUnseen };
+    bool hostTimeKnown = false;
+    int32_t hostTimeFlags = 0;
+    float hostTempo = 120.0f;
 
     std::atomic<bool> editorRefreshRunning { false };
 

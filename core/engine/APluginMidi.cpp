@@ -18,9 +18,6 @@ namespace kelvor
 {
 namespace
 {
-constexpr int kPitchBendCentre = 64;
-constexpr float kControllerScale = 0.007874016f; // 1/127: value 127 gives exactly 1
-
 // Status bytes (high nibble) of the channel messages the engine reads.
 constexpr int kNoteOff = 0x80;
 constexpr int kNoteOn = 0x90;
@@ -68,7 +65,7 @@ void APlugin::serviceMidiEvent (const vst2::VstMidiEvent& e) noexcept
         }
         case kPitchBend:
             if (cachedLazyTrigger == trigger::pitchBend)
-                lazy.triggerValue (v - kPitchBendCentre, cachedLazyMode);
+                lazy.triggerValue (v - controller::kPitchBendCentre, cachedLazyMode);
             lastControllerNumber = controller::kPitchBend;
             // 14 bits, LSB first: 0 … 0.99993896.
             mapController (controller::kPitchBend, ((float) n / 128.0f + (float) v) / 128.0f);
@@ -97,7 +94,7 @@ void APlugin::controllerEvent (int number, int value) noexcept
             storeRelaxed (pendingBankFolder, (int32_t) value);
             storeRelaxed (pendingBankChange, true);
         }
-        mapController (number, (float) value * kControllerScale);
+        mapController (number, (float) value * controller::kValueScale);
     }
 
     const int t = cachedLazyTrigger;

@@ -20,6 +20,15 @@ constexpr float kQuantizedPanSmooth = 0.8911812f;
 /// The value handed to the modulator's output smoothing (1 − 2^−9.6).
 constexpr float kLazySmoothing = 0.6f;
 
+// Spring return: the centre, the window around it in which the instant
+// spring stays put and the side it moves to otherwise, and how near the
+// target a spring does not start.
+constexpr float kCentre = 0.5f;
+constexpr float kInstantCentreLow = 0.49f;
+constexpr float kInstantCentreHigh = 0.51f;
+constexpr float kInstantCentreSide = 0.501f;
+constexpr float kSpringArrived = 0.001f;
+
 // Volume law: gain = 2^(a·u − b) = 10^((40·u − 30)/20), silent below 0.001.
 constexpr float kVolumeLawA = 6.643856f;
 constexpr float kVolumeLawB = 4.982892f;
@@ -52,6 +61,10 @@ constexpr uint32_t kMeterMask = 64 - 1;          // meter smoothing
 constexpr uint32_t kModeCacheMask = 256 - 1;     // tempo sync, lazy mode; editor pan update
 constexpr uint32_t kMeterEditorMask = 2048 - 1;  // meters to the editor
 constexpr uint32_t kHousekeepingMask = 16384 - 1; // bank change, editor refresh
+
+/// The audio path works in runs of at most this many samples: every
+/// housekeeping mark above falls on the first sample of a run.
+constexpr int kRunLength = (int) kControlCacheMask + 1;
 
 /// Host time request: tempo and musical position.
 constexpr int32_t kTimeInfoFilter = 0x600;

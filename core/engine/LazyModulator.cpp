@@ -1,24 +1,9 @@
 #include "core/engine/LazyModulator.h"
 
-#include "core/engine/LazyTables.h"
-
 #include <cmath>
 
 namespace kelvor
 {
-namespace
-{
-// 2*pi / 131072 as a single-precision constant: one table step in radians.
-constexpr float kTableStep = 4.793686e-5f;
-// Phase-to-index scale, just below the table size so that a phase < 1 never
-// reaches past the last entry.
-constexpr float kIndexScale = 131071.9f;
-// 55/4096 Hz: the free-running cycle rate at speed 0.
-constexpr float kFreeBaseHz = 0.013427734375f;
-
-float frac (float x) noexcept { return x - std::trunc (x); }
-} // namespace
-
 LazyModulator::LazyModulator()
 {
     initialize (44100.0f);
@@ -42,7 +27,7 @@ void LazyModulator::initialize (float sampleRate)
     {
         sine_ = std::make_unique<float[]> (kTableSize);
         for (int k = 0; k < kTableSize; ++k)
-            sine_[k] = std::sin ((float) k * kTableStep);
+            sine_[k] = std::sin ((float) k * kSineTableStep);
     }
 }
 
@@ -95,33 +80,7 @@ void LazyModulator::setRate (float speed, bool tempoSync, float tempoBpm, float 
     }
     else
     {
-        increment_ = std::exp2 (10.0f * speed) * kFreeBaseHz * multiplier / sampleRate_;
+        increment_ = std::exp2 (10.0f * speed) * kFreeRunningBaseHz * multiplier / sampleRate_;
     }
-}
-
-float LazyModulator::output (int mode) noexcept
-{
-    if (running_)
-    {
-        phase_ += increment_;
-        if (phase_ >= 1.0f)
-            phase_ -= std::trunc (phase_);
-    }
-
-    float b = frac (10.0f + phase_ + phaseOffset_);
-    // b is in [0, 1) for every finite phase and offset; a non-finite one
-    // (a broken tempo from the host) must still not index outside the table.
-    if (! (b >= 0.0f))
-        b = 0.0f;
-    const float s = sine_[(int) (kIndexScale * b)];
-
-    float out = lazyShape (mode, b, s);
-
-    if (lazyModeSmoothed (validLazyMode (mode)) && running_ && ! fresh_)
-        out = out + (previous_ - out) * coefficient_;
-
-    previous_ = out;
-    fresh_ = false;
-    return out;
 }
 } // namespace kelvor

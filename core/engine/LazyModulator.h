@@ -7,10 +7,17 @@
 // restart leaves it running or parks it at the shape's start until a note,
 // the transport or a controller starts it.
 //
-// Audio thread: output, start, stop, triggerValue and the setters never
-// allocate. initialize allocates the sine table the first time only (the
-// constructor already does so), so the engine may call it from any thread.
+// Audio thread: output, the cursor, start, stop, triggerValue and the
+// setters never allocate. initialize allocates the sine table the first time
+// only (the constructor already does so), so the engine may call it from any
+// thread. A run of samples goes through a Cursor: a copy of the oscillator's
+// state that the caller's own loop advances sample by sample, so that the
+// state and the caller's work on each sample stay in registers.
 
+#include "core/engine/LazyTables.h"
+
+#include <cmath>
+#include <cstdint>
 #include <memory>
 
 namespace kelvor
@@ -45,8 +52,77 @@ public:
     /// without, 2^(10 v) * 55/4096 cycles per second. `multiplier` scales it.
     void setRate (float speed, bool tempoSync, float tempoBpm, float multiplier) noexcept;
 
+    /// The oscillator's state for a run of samples in one mode: next(offset)
+    /// gives the output of one sample exactly as output() would with that
+    /// phase offset; LazyModulator::finish takes the state back.
+    class Cursor
+    {
+    public:
+        float next (float offset) noexcept
+        {
+            if (running)
+            {
+                phase += increment;
+                if (phase >= 1.0f)
+                    phase -= std::trunc (phase);
+            }
+            const float x = 10.0f + phase + offset;
+            // x − trunc(x); sums of phases and offsets lie in [0, 2^23),
+            // where the integer conversion is the truncation.
+            float b = x - ((x >= 0.0f && x < 8388608.0f) ? (float) (int32_t) x : std::trunc (x));
+            // b is in [0, 1) for every finite phase and offset; a non-finite
+            // one must still not index outside the table.
+            b = b >= 0.0f ? b : 0.0f;
+            float y = shape.at (shape.saw ? b : sine[(int) (kSineIndexScale * b)]);
+            if (smoothing && ! fresh)
+                y = y + (previous - y) * coefficient;
+            previous = y;
+            fresh = false;
+            lastOffset = offset;
+            return y;
+        }
+
+    private:
+        friend class LazyModulator;
+        const float* sine;
+        LazyShape shape;
+        bool running, smoothing, fresh;
+        float increment, coefficient, phase, previous, lastOffset;
+    };
+
+    Cursor cursor (int mode) const noexcept
+    {
+        Cursor c;
+        const int m = validLazyMode (mode);
+        c.sine = sine_.get();
+        c.shape = kLazyShapes[(size_t) m];
+        c.running = running_;
+        // The smoothed shapes are smoothed only while running.
+        c.smoothing = lazyModeSmoothed (m) && running_;
+        c.fresh = fresh_;
+        c.increment = increment_;
+        c.coefficient = coefficient_;
+        c.phase = phase_;
+        c.previous = previous_;
+        c.lastOffset = phaseOffset_;
+        return c;
+    }
+    void finish (const Cursor& c) noexcept
+    {
+        phase_ = c.phase;
+        previous_ = c.previous;
+        fresh_ = c.fresh;
+        phaseOffset_ = c.lastOffset;
+    }
+
     /// Advances one sample (when running) and returns the shape value, 0..1.
-    float output (int mode) noexcept;
+    float output (int mode) noexcept
+    {
+        Cursor c = cursor (mode);
+        const float y = c.next (phaseOffset_);
+        finish (c);
+        return y;
+    }
 
     bool isRunning() const noexcept { return running_; }
     float phase() const noexcept { return phase_; }

@@ -16,12 +16,42 @@ constexpr int kLazyModeCount = (int) kLazyModeNames.size();
 constexpr int kLazyTriggerCount = (int) kLazyTriggerNames.size();
 constexpr int kNoteValueCount = (int) kNoteValueNames.size();
 
+/// One step of the sine table in radians: 2π/131072 as a single-precision
+/// constant (entry k is sin(k · step)).
+constexpr float kSineTableStep = 4.793686e-5f;
+/// Phase-to-index scale of the sine table, just below its size so that a
+/// phase below 1 never reaches past the last entry.
+constexpr float kSineIndexScale = 131071.9f;
+/// The free-running cycle rate at speed 0: 55/4096 Hz.
+constexpr float kFreeRunningBaseHz = 0.013427734375f;
+
 /// Phase (in cycles) every start and restart of a shape begins at, chosen so
 /// that the shape begins where its name says (0.75 cycles of a sine is -1).
 constexpr std::array<float, kLazyModeCount> kLazyStartPhase {
     0.75f, 0.75f, 0.25f, 0.25f, 0.75f, 0.75f,
     0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f
 };
+
+/// A shape's output is base + scale * v, where v is the sine table's value
+/// (sine shapes) or the phase b itself (saw shapes).
+struct LazyShape
+{
+    float base;
+    float scale;
+    bool saw;
+
+    /// base + scale · v (v being the sine's value or the saw's b).
+    constexpr float at (float v) const noexcept { return base + scale * v; }
+};
+
+/// The twelve shapes in mode order: "L > R", "R > L", "C > L", "L > C",
+/// "C > R", "R > C", "C > L > R", "C > R > L", "L Saw", "R Saw", "L > R Saw",
+/// "R > L Saw". Adding a negative scale is the same operation as subtracting.
+constexpr std::array<LazyShape, kLazyModeCount> kLazyShapes { {
+    { 0.5f, 0.5f, false }, { 0.5f, -0.5f, false }, { 0.25f, 0.25f, false }, { 0.25f, -0.25f, false },
+    { 0.75f, 0.25f, false }, { 0.75f, -0.25f, false }, { 0.5f, -0.5f, false }, { 0.5f, 0.5f, false },
+    { 0.5f, -0.5f, true }, { 0.5f, 0.5f, true }, { 0.0f, 1.0f, true }, { 1.0f, -1.0f, true },
+} };
 
 /// The shapes whose output runs through the one-pole smoothing (6..11): the
 /// saws, whose jump back it softens, and the two centre-start sines.
@@ -39,21 +69,8 @@ constexpr int validLazyMode (int mode) noexcept
 /// and the LFO display draws it.
 constexpr float lazyShape (int mode, float b, float s) noexcept
 {
-    switch (validLazyMode (mode))
-    {
-        case 0: return 0.5f + 0.5f * s;   // L > R
-        case 1: return 0.5f - 0.5f * s;   // R > L
-        case 2: return 0.25f + 0.25f * s; // C > L
-        case 3: return 0.25f - 0.25f * s; // L > C
-        case 4: return 0.75f + 0.25f * s; // C > R
-        case 5: return 0.75f - 0.25f * s; // R > C
-        case 6: return 0.5f - 0.5f * s;   // C > L > R
-        case 7: return 0.5f + 0.5f * s;   // C > R > L
-        case 8: return 0.5f - 0.5f * b;   // L Saw
-        case 9: return 0.5f + 0.5f * b;   // R Saw
-        case 10: return b;                // L > R Saw
-        default: return 1.0f - b;         // R > L Saw
-    }
+    const LazyShape& shape = kLazyShapes[(size_t) validLazyMode (mode)];
+    return shape.at (shape.saw ? b : s);
 }
 
 /// MIDI controller number each trigger listens to; -1 for the triggers that
@@ -88,4 +105,10 @@ static_assert (kLazyTriggerController[trigger::modWheel] == 1);
 static_assert (kLazyTriggerController[trigger::free] < 0 && kLazyTriggerController[trigger::host] < 0
                && kLazyTriggerController[trigger::note] < 0 && kLazyTriggerController[trigger::pitchBend] < 0);
 static_assert (noteValueRateIndex (1.0f) == kNoteValueCount - 1);
+static_assert ([] {
+    for (int m = 0; m < kLazyModeCount; ++m)
+        if (kLazyShapes[(size_t) m].saw && ! lazyModeSmoothed (m))
+            return false;
+    return true;
+}(), "every saw shape is smoothed");
 } // namespace kelvor

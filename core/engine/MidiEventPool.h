@@ -76,6 +76,15 @@ public:
             --highest;
     }
 
+    /// Servicing calls after the last one made before the next event is due
+    /// (the audio loop can run that many samples without servicing); only
+    /// meaningful while events are queued.
+    uint64_t callsUntilDue() const noexcept { return nextDue - clock; }
+
+    /// Counts `calls` servicing calls in which nothing is due (at most
+    /// callsUntilDue()): the samples of a run that follows a serviced sample.
+    void skip (uint64_t calls) noexcept { clock += calls; }
+
 private:
     static constexpr uint64_t kNever = std::numeric_limits<uint64_t>::max();
 

@@ -8,9 +8,6 @@ namespace kelvor
 {
 namespace
 {
-/// How close a controller must come to a parameter's reference to take it over.
-constexpr float kCaptureWindow = 0.01f;
-
 constexpr auto relaxed = std::memory_order_relaxed;
 
 } // namespace
@@ -128,7 +125,7 @@ ControllerMap::Result ControllerMap::controllerValue (int n, float x, bool captu
         return result;
     if (capture && ! latched[(size_t) p].load (relaxed))
     {
-        if (std::fabs (x - pickupReference[(size_t) p].load (relaxed)) >= kCaptureWindow)
+        if (std::fabs (x - pickupReference[(size_t) p].load (relaxed)) >= controller::kCaptureWindow)
             return result;
         latched[(size_t) p].store (true, relaxed);
     }

@@ -34,6 +34,13 @@ namespace controller
 constexpr int kEntries = 129;
 constexpr int kPitchBend = 128; ///< the entry of pitch bend
 constexpr int kBankSelectLsb = 32;
+/// A controller value v (0..127) reaches the map as v · 1/127 (127 gives exactly 1).
+constexpr float kValueScale = 0.007874016f;
+/// Pitch bend's data byte 2 at the centre.
+constexpr int kPitchBendCentre = 64;
+/// How close a controller must come to a parameter's pick-up reference to
+/// take it over under capture mode.
+constexpr float kCaptureWindow = 0.01f;
 /// Channel-mode messages (all sound off, reset all controllers, all notes
 /// off): never learned, never mapped, never a bank select.
 constexpr bool isChannelModeMessage (int number) noexcept { return number == 120 || number == 121 || number == 123; }

@@ -27,24 +27,4 @@ const std::array<ParameterDescriptor, 20> kAudioParameters { {
     { "Doppler Amount", 0.5f, -1, 0.0f, false },
     { "Doppler Volume Amount", 0.5f, -1, 0.0f, false },
 } };
-
-const ParameterDescriptor& descriptorOf (int index) noexcept
-{
-    static constexpr ParameterDescriptor blank {};
-    if (index >= 0 && index < (int) kAudioParameters.size())
-        return kAudioParameters[(size_t) index];
-    return blank;
-}
-
-int stepIndexOf (const ParameterDescriptor& d, float value) noexcept
-{
-    if (d.stepCount <= 0)
-        return 0;
-    int s = (int) (value * d.stepScale + 0.1f);
-    if (s < 0)
-        s = 0;
-    if (s > d.stepCount - 1)
-        s = d.stepCount - 1;
-    return s;
-}
 } // namespace kelvor

@@ -47,8 +47,15 @@ struct ParameterDescriptor
 /// Descriptors of slots 0..19; every other slot is continuous with default 0.
 extern const std::array<ParameterDescriptor, 20> kAudioParameters;
 
-/// The descriptor of any slot 0..255 (slots without function get the blank one).
-const ParameterDescriptor& descriptorOf (int index) noexcept;
+/// The descriptor of any slot 0..255 (slots without function get the blank
+/// one). Inline: the audio path reads step indices every 16 samples.
+inline const ParameterDescriptor& descriptorOf (int index) noexcept
+{
+    static constexpr ParameterDescriptor blank {};
+    if (index >= 0 && index < (int) kAudioParameters.size())
+        return kAudioParameters[(size_t) index];
+    return blank;
+}
 
 // Value-name tables, index = step index.
 constexpr std::array<std::string_view, 13> kQuantizationNames { "Off", "32", "24", "20", "16", "12", "10", "8", "6", "5", "4", "3", "2" };
@@ -106,5 +113,15 @@ constexpr int pitchBend = 4;
 } // namespace trigger
 
 /// Step index of a value for a stepped descriptor: clamp(trunc(v·scale + 0.1), 0, steps − 1).
-int stepIndexOf (const ParameterDescriptor& d, float value) noexcept;
+inline int stepIndexOf (const ParameterDescriptor& d, float value) noexcept
+{
+    if (d.stepCount <= 0)
+        return 0;
+    int s = (int) (value * d.stepScale + 0.1f);
+    if (s < 0)
+        s = 0;
+    if (s > d.stepCount - 1)
+        s = d.stepCount - 1;
+    return s;
+}
 } // namespace kelvor

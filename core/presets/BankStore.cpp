@@ -97,7 +97,7 @@ int BankStore::folderIndex (std::string_view name) const noexcept
 
 int BankStore::presetCount (int folder) const noexcept
 {
-    return folderValid (folder) ? (int) folders[(size_t) folder].presets.size() : 0;
+    return folderValid (folder) ? (int) listedEntry (folder).presets.size() : 0;
 }
 
 bool BankStore::presetValid (int folder, int slot) const noexcept
@@ -107,14 +107,14 @@ bool BankStore::presetValid (int folder, int slot) const noexcept
 
 std::string BankStore::presetName (int folder, int slot) const
 {
-    return presetValid (folder, slot) ? folders[(size_t) folder].presets[(size_t) slot].name : std::string (library::kUnknownPreset);
+    return presetValid (folder, slot) ? listedEntry (folder).presets[(size_t) slot].name : std::string (library::kUnknownPreset);
 }
 
 std::string BankStore::presetNameByDate (int folder, int position) const
 {
     if (! presetValid (folder, position))
         return {};
-    const FolderEntry& f = folders[(size_t) folder];
+    const FolderEntry& f = listedEntry (folder);
     return f.presets[(size_t) f.dateOrder[(size_t) position]].name;
 }
 
@@ -122,7 +122,7 @@ int BankStore::datePosition (int folder, std::string_view name) const noexcept
 {
     for (int p = 0; p < presetCount (folder); ++p)
     {
-        const FolderEntry& f = folders[(size_t) folder];
+        const FolderEntry& f = listedEntry (folder);
         if (f.presets[(size_t) f.dateOrder[(size_t) p]].name == name)
             return p;
     }
@@ -133,7 +133,7 @@ int BankStore::presetIndex (int folder, std::string_view name) const noexcept
 {
     if (! folderValid (folder))
         return -1;
-    return lookUp (folders[(size_t) folder].presets, name, [] (const PresetSlot& p) -> const std::string& { return p.name; });
+    return lookUp (listedEntry (folder).presets, name, [] (const PresetSlot& p) -> const std::string& { return p.name; });
 }
 
 std::string BankStore::currentFolderName() const { return folderNameOf (port.program()); }
@@ -170,9 +170,9 @@ std::string BankStore::currentPresetPath() const
 
 const BankStore::PresetSlot* BankStore::listedPreset (std::string_view folder, std::string_view preset) const noexcept
 {
-    for (const FolderEntry& f : folders)
-        if (f.name == folder)
-            for (const PresetSlot& p : f.presets)
+    for (int i = 0; i < folderCount(); ++i)
+        if (folders[(size_t) i].name == folder)
+            for (const PresetSlot& p : listedEntry (i).presets)
                 if (p.name == preset)
                     return &p;
     return nullptr;
@@ -216,7 +216,7 @@ bool BankStore::folderWouldOverflow (std::string_view folder, int adding) const 
 
 bool BankStore::scanAll()
 {
-    const std::set<std::string> stars = starredKeys();
+    const StarSet stars = starredKeys();
     folders.clear();
 
     if (! library::isBankFolderPath (bankPath))
@@ -241,7 +241,7 @@ bool BankStore::scanAll()
     {
         if (folderCount() >= library::kMaxFolders)
             break;
-        folders.push_back ({ name, {}, {} });
+        folders.push_back ({ name, {}, {}, false });
     }
 
     for (std::string_view special : library::kSpecialFolders)
@@ -251,17 +251,42 @@ bool BankStore::scanAll()
             continue;
         fs::create_directory (libraryFolderPath (bankPath, special), ec);
         if (folderCount() < library::kMaxFolders)
-            folders.push_back ({ std::string (special), {}, {} });
+            folders.push_back ({ std::string (special), {}, {}, false });
     }
 
-    for (FolderEntry& f : folders)
-        scanFolderFiles (f);
     restoreStars (stars);
     return true;
 }
 
-void BankStore::scanFolderFiles (FolderEntry& entry)
+BankStore::FolderEntry& BankStore::listedEntry (int folder) const noexcept
 {
+    FolderEntry& entry = folders[(size_t) folder];
+    if (entry.listed)
+        return entry;
+    try
+    {
+        scanFolderFiles (entry);
+        // Stars kept for the folder while it was not listed.
+        if (const auto kept = unlistedStars.find (entry.name); kept != unlistedStars.end())
+        {
+            for (PresetSlot& p : entry.presets)
+                p.starred = kept->second.contains (p.name);
+            unlistedStars.erase (kept);
+        }
+    }
+    catch (...)
+    {
+        // Out of memory: the folder shows no presets; the next query lists it again.
+        entry.presets.clear();
+        entry.dateOrder.clear();
+        entry.listed = false;
+    }
+    return entry;
+}
+
+void BankStore::scanFolderFiles (FolderEntry& entry) const
+{
+    entry.listed = true;
     entry.presets.clear();
     entry.dateOrder.clear();
 
@@ -309,7 +334,7 @@ void BankStore::rescanFolder (int folder)
 {
     if (! folderValid (folder))
         return;
-    const std::set<std::string> stars = starredKeys();
+    const StarSet stars = starredKeys();
     scanFolderFiles (folders[(size_t) folder]);
     restoreStars (stars);
 }
@@ -514,10 +539,13 @@ void BankStore::search (std::string_view text)
     if (text.size() >= 2)
     {
         const std::string wanted = library::upperCase (text);
-        for (const FolderEntry& f : folders)
+        for (int folder = 0; folder < folderCount(); ++folder)
+        {
+            const FolderEntry& f = listedEntry (folder);
             for (const PresetSlot& p : f.presets)
                 if (library::upperCase (p.name).find (wanted) != std::string::npos)
                     searchResults.insert (library::makeKey (f.name, p.name));
+        }
     }
     rebuildDisplay (searchResults, library::kSearchDisplay, searchShown);
 }
@@ -537,14 +565,14 @@ int BankStore::searchResultCount() const noexcept
 
 bool BankStore::isStarred (int folder, int slot) const noexcept
 {
-    return presetValid (folder, slot) && folders[(size_t) folder].presets[(size_t) slot].starred;
+    return presetValid (folder, slot) && listedEntry (folder).presets[(size_t) slot].starred;
 }
 
 void BankStore::toggleStar (int folder, int slot)
 {
     if (! presetValid (folder, slot))
         return;
-    bool& flag = folders[(size_t) folder].presets[(size_t) slot].starred;
+    bool& flag = listedEntry (folder).presets[(size_t) slot].starred;
     flag = ! flag;
     writeStars();
 }
@@ -553,8 +581,8 @@ std::vector<std::string> BankStore::starredPresets (int folder) const
 {
     std::vector<std::string> names;
     for (int s = 0; s < presetCount (folder); ++s)
-        if (folders[(size_t) folder].presets[(size_t) s].starred)
-            names.push_back (folders[(size_t) folder].presets[(size_t) s].name);
+        if (listedEntry (folder).presets[(size_t) s].starred)
+            names.push_back (listedEntry (folder).presets[(size_t) s].name);
     return names;
 }
 
@@ -563,14 +591,34 @@ void BankStore::readStars()
     for (FolderEntry& f : folders)
         for (PresetSlot& p : f.presets)
             p.starred = false;
-    matchStarLines (readStarList (starListPath()), mostLineBreaksInNames(), [this] (std::string_view folder, std::string_view preset) {
+    unlistedStars.clear();
+    const std::vector<std::string> lines = readStarList (starListPath());
+    listFoldersNamedIn (lines);
+    matchStarLines (lines, mostLineBreaksInNames(), [this] (std::string_view folder, std::string_view preset) {
         const int f = folderIndex (folder);
         const int slot = presetIndex (f, preset);
         if (slot < 0)
             return false;
-        folders[(size_t) f].presets[(size_t) slot].starred = true;
+        listedEntry (f).presets[(size_t) slot].starred = true;
         return true;
     });
+}
+
+void BankStore::listFoldersNamedIn (const std::vector<std::string>& lines) const
+{
+    // A line names its folder before one of its "||". Only a folder name
+    // that holds a line break can begin on an earlier line than its "||";
+    // then every folder is listed.
+    const bool foldersWithLineBreaks
+        = std::any_of (folders.begin(), folders.end(), [] (const FolderEntry& f) { return f.name.find ('\n') != std::string::npos; });
+    for (int i = 0; foldersWithLineBreaks && i < folderCount(); ++i)
+        listedEntry (i);
+    if (foldersWithLineBreaks)
+        return;
+    for (const std::string& line : lines)
+        for (size_t cut = line.find ("||"); cut != std::string::npos; cut = line.find ("||", cut + 1))
+            if (const int f = folderIndex (std::string_view (line).substr (0, cut)); f >= 0)
+                listedEntry (f);
 }
 
 int BankStore::mostLineBreaksInNames() const
@@ -601,7 +649,7 @@ void BankStore::starPresets (const std::vector<KeyParts>& presets)
         const int slot = presetIndex (f, p.preset);
         if (slot >= 0)
         {
-            folders[(size_t) f].presets[(size_t) slot].starred = true;
+            listedEntry (f).presets[(size_t) slot].starred = true;
             changed = true;
         }
     }
@@ -613,28 +661,46 @@ bool BankStore::writeStars() const
 {
     std::vector<KeyParts> lines;
     for (const FolderEntry& f : folders)
+    {
         for (const PresetSlot& p : f.presets)
             if (p.starred)
                 lines.push_back ({ f.name, p.name });
+        if (const auto kept = unlistedStars.find (f.name); ! f.listed && kept != unlistedStars.end())
+            for (const std::string& preset : kept->second)
+                lines.push_back ({ f.name, preset });
+    }
     return writeStarList (starListPath(), lines);
 }
 
-std::set<std::string> BankStore::starredKeys() const
+BankStore::StarSet BankStore::starredKeys() const
 {
-    std::set<std::string> keys;
+    StarSet stars;
     for (const FolderEntry& f : folders)
         for (const PresetSlot& p : f.presets)
             if (p.starred)
-                keys.insert (library::makeKey (f.name, p.name));
-    return keys;
+                stars.insert ({ f.name, p.name });
+    for (const auto& [folder, presets] : unlistedStars)
+        for (const std::string& preset : presets)
+            stars.insert ({ folder, preset });
+    return stars;
 }
 
-void BankStore::restoreStars (const std::set<std::string>& keys)
+void BankStore::restoreStars (const StarSet& stars)
 {
-    if (keys.empty())
+    if (stars.empty())
         return;
+    unlistedStars.clear();
     for (FolderEntry& f : folders)
-        for (PresetSlot& p : f.presets)
-            p.starred = keys.contains (library::makeKey (f.name, p.name));
+    {
+        if (f.listed)
+        {
+            for (PresetSlot& p : f.presets)
+                p.starred = stars.contains ({ f.name, p.name });
+            continue;
+        }
+        // Kept for when the folder is listed.
+        for (auto it = stars.lower_bound ({ f.name, {} }); it != stars.end() && it->first == f.name; ++it)
+            unlistedStars[f.name].insert (it->second);
+    }
 }
 } // namespace kelvor

@@ -20,8 +20,12 @@
 // Name lookups prefer the name as written and then ignore letter case, since
 // "Bass" and "bass" can be two presets here.
 //
-// Scanning a folder also removes the temporary files our own atomic writes
-// left there when they were killed half way.
+// A scan lists the folders; each folder's files are listed the first time
+// anything asks about them (its presets, their files, their stars, a
+// search), so that a large library does not slow down the start of every
+// plug-in instance. A folder listed later shows what is on disk then, as a
+// rescan would. Listing a folder also removes the temporary files our own
+// atomic writes left there when they were killed half way.
 //
 // Not thread-safe: the owner (PresetLibrary) serialises all access.
 
@@ -31,6 +35,7 @@
 #include "core/presets/ProgramPort.h"
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -63,6 +68,7 @@ public:
         std::string name;
         std::vector<PresetSlot> presets;  ///< at most 256, in listing order
         std::vector<int> dateOrder;       ///< slot index of each position, newest first
+        bool listed = false;              ///< presets and dateOrder hold the folder's files
     };
 
     struct Clipboard
@@ -97,7 +103,7 @@ public:
     /// The date position of the preset named exactly `name`, or -1.
     int datePosition (int folder, std::string_view name) const noexcept;
     int presetIndex (int folder, std::string_view name) const noexcept;
-    const FolderEntry* folderEntry (int folder) const noexcept { return folderValid (folder) ? &folders[(size_t) folder] : nullptr; }
+    const FolderEntry* folderEntry (int folder) const noexcept { return folderValid (folder) ? &listedEntry (folder) : nullptr; }
 
     // ---- the current folder and preset (from the program record) ----
     /// The folder text of the program record; "999 Unsaved Presets" when it
@@ -128,8 +134,9 @@ public:
     bool folderWouldOverflow (std::string_view folder, int adding) const noexcept;
 
     // ---- scanning ----
-    /// Rebuilds the folder list and every folder. False (and an empty store)
-    /// when the bank folder's name does not end in "Bank Folder".
+    /// Rebuilds the folder list (each folder's files are listed when first
+    /// needed). False (and an empty store) when the bank folder's name does
+    /// not end in "Bank Folder".
     bool scanAll();
     void rescanFolder (int folder);
     void rescanFolder (std::string_view name) { rescanFolder (folderIndex (name)); }
@@ -215,9 +222,16 @@ public:
 
 private:
     void rebuildDisplay (const std::set<std::string>& keys, size_t limit, std::vector<library::KeyParts>& display) const;
-    std::set<std::string> starredKeys() const;
-    void restoreStars (const std::set<std::string>& keys);
-    void scanFolderFiles (FolderEntry& entry);
+    /// Starred presets as (folder, preset) names.
+    using StarSet = std::set<std::pair<std::string, std::string>>;
+    StarSet starredKeys() const;
+    void restoreStars (const StarSet& stars);
+    void scanFolderFiles (FolderEntry& entry) const;
+    /// The entry of a valid folder, its files listed (now, the first time).
+    FolderEntry& listedEntry (int folder) const noexcept;
+    /// Lists the folders the star list's lines can name, so that the names
+    /// the lines are matched against are known.
+    void listFoldersNamedIn (const std::vector<std::string>& lines) const;
     /// The listed preset named exactly so, or null.
     const PresetSlot* listedPreset (std::string_view folder, std::string_view preset) const noexcept;
     /// The most line breaks in a listed folder or preset name.
@@ -228,7 +242,11 @@ private:
     ProgramPort& port;
     PresetFiles fileIo;
 
-    std::vector<FolderEntry> folders;
+    // Listing a folder when a query first needs it changes the entries, not
+    // what the store shows: the queries stay const.
+    mutable std::vector<FolderEntry> folders;
+    /// Stars of folders not listed yet: folder name → preset names.
+    mutable std::map<std::string, std::set<std::string>> unlistedStars;
 
     struct IndexRequest
     {

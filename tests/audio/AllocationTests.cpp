@@ -1,9 +1,11 @@
-// The audio thread never allocates, locks, waits or touches files: this
-// binary counts those calls (CallAudit) and runs blocks with MIDI, mapped and
-// learned controllers, lazy mode, the Doppler stage and an editor whose
-// window opens, idles and closes on another thread meanwhile. Only the
-// calls of the audio thread count, so the other threads (the editor's, the
-// settings mirror's, the library's worker) do not disturb the figures.
+// The audio thread never allocates, locks, waits, touches files or meets a
+// page of memory for the first time: this binary counts those (CallAudit)
+// and runs every mode of the audio path for hundreds of blocks with MIDI
+// (notes, mapped and learned controllers, pitch bend, program change, bank
+// select) and an editor, also one whose window opens, idles and closes on
+// another thread meanwhile. Only the audio thread's calls count, so the other
+// threads (the editor's, the settings mirror's, the library's worker) do not
+// disturb the figures; page faults count from the second block on.
 
 #include "CallAudit.h"
 #include "Rigs.h"
@@ -17,8 +19,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/mman.h>
+
 #include <atomic>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -66,12 +71,16 @@ host::MidiEventList busyMidiBlock()
 }
 } // namespace
 
-TEST (AudioThread, CountingCatchesAnAllocationALockAndAFileCall)
+TEST (AudioThread, CountingCatchesAnAllocationALockAFileCallAndAPageFault)
 {
     callCounts().reset();
     std::mutex mutex;
+    void* fresh = mmap (nullptr, 1 << 16, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    ASSERT_NE (fresh, MAP_FAILED);
     {
         CallAudit audit;
+        static_cast<volatile char*> (fresh)[0] = 1; // two pages met for the first time
+        static_cast<volatile char*> (fresh)[1 << 15] = 1;
         int* volatile p = new int (7); // volatile: the allocation cannot be left out
         delete p;
         std::lock_guard lock (mutex);
@@ -81,41 +90,69 @@ TEST (AudioThread, CountingCatchesAnAllocationALockAndAFileCall)
         if (fd >= 0)
             ::close (fd);
     }
+    munmap (fresh, 1 << 16);
     EXPECT_EQ (callCounts().allocations.load(), 1);
     EXPECT_EQ (callCounts().locks.load(), 1);
     EXPECT_GE (callCounts().fileCalls.load(), 2);
+    EXPECT_GE (callCounts().pageFaults.load(), 2);
 }
 
-TEST (AudioThread, ProcessingAndMidiDoNotAllocateAfterTheFirstBlock)
+namespace
 {
-    EngineRig rig;
-    QuietEditor editor;
-    rig->attachEditor (&editor, nullptr);
-    rig->setEditorReady (true);
-    rig.set (slot::lazyModeOn, 1.0f);
-    rig.setStep (slot::lazyMode, 10);   // "L > R Saw"
-    rig.setStep (slot::lazyTrigger, 3); // mod wheel
-    rig.set (slot::dopplerOn, 1.0f);
-    rig.set (slot::lazySpeed, 0.9f);
+struct Mode
+{
+    const char* name;
+    std::function<void (EngineRig&)> before;     ///< before the first block
+    std::function<void (EngineRig&)> afterFirst; ///< after it, not counted
+};
+} // namespace
 
-    host::MidiEventList list = busyMidiBlock();
-    vst2::VstEvents* events = list.events();
-
-    rig.process (512, 0.25f); // the first block
-    callCounts().reset();
-    for (int block = 0; block < 300; ++block) // past several 16384-sample marks
+TEST (AudioThread, NoAllocationLockFileCallOrPageFaultAfterTheFirstBlockInEveryMode)
+{
+    const Mode modes[] = {
+        { "static pan", [] (EngineRig& r) { r.setStep (slot::springTime, 0), r.set (slot::disruptAmount, 0.3f); }, {} },
+        { "default program", {}, {} },
+        { "spring return and quantization", [] (EngineRig& r) { r.setStep (slot::quantization, 5), r.set (slot::disruptAmount, 0.9f); },
+          [] (EngineRig& r) { r->startSpring(); } },
+        { "lazy mode", [] (EngineRig& r) { r.set (slot::lazyModeOn, 1.0f), r.setStep (slot::lazyMode, 10), r.setStep (slot::lazyTrigger, 3); }, {} },
+        { "Doppler on", [] (EngineRig& r) { r.set (slot::dopplerOn, 1.0f), r.set (slot::disruptAmount, 0.8f); }, {} },
+        // The line's memory is first written here, long after the first block.
+        { "Doppler switched on after the first block", {}, [] (EngineRig& r) { r.set (slot::dopplerOn, 1.0f), r.set (slot::dopplerAmount, 1.0f); } },
+        { "lazy mode and Doppler",
+          [] (EngineRig& r) { r.set (slot::lazyModeOn, 1.0f), r.set (slot::dopplerOn, 1.0f), r.set (slot::lazySpeed, 0.9f); }, {} },
+        { "bypass", [] (EngineRig& r) { r.set (slot::bypass, 1.0f), r.set (slot::dopplerOn, 1.0f); }, {} },
+    };
+    for (const Mode& mode : modes)
     {
-        if (block % 50 == 0)
-            rig->latchToMidi (20 + block / 50); // the next controller is learned on the audio thread
-        CallAudit audit;
-        rig->processEvents (events);
-        rig.process (512, 0.25f);
+        SCOPED_TRACE (mode.name);
+        EngineRig rig;
+        QuietEditor editor;
+        rig->attachEditor (&editor, nullptr);
+        rig->setEditorReady (true);
+        if (mode.before)
+            mode.before (rig);
+        host::MidiEventList list = busyMidiBlock();
+        vst2::VstEvents* events = list.events();
+
+        rig.process (512, 0.25f); // the first block
+        if (mode.afterFirst)
+            mode.afterFirst (rig);
+        callCounts().reset();
+        for (int block = 0; block < 300; ++block) // past several 16384-sample marks
+        {
+            if (block % 50 == 0)
+                rig->latchToMidi (20 + block / 50); // the next controller is learned on the audio thread
+            CallAudit audit;
+            rig->processEvents (events);
+            rig.process (512, 0.25f);
+        }
+        EXPECT_EQ (callCounts().allocations.load(), 0);
+        EXPECT_EQ (callCounts().locks.load(), 0);
+        EXPECT_EQ (callCounts().fileCalls.load(), 0);
+        EXPECT_EQ (callCounts().pageFaults.load(), 0);
+        EXPECT_GT (editor.calls, 0);
+        EXPECT_EQ (rig->queuedMidiEvents(), 0);
     }
-    EXPECT_EQ (callCounts().allocations.load(), 0);
-    EXPECT_EQ (callCounts().locks.load(), 0);
-    EXPECT_EQ (callCounts().fileCalls.load(), 0);
-    EXPECT_GT (editor.calls, 0);
-    EXPECT_EQ (rig->queuedMidiEvents(), 0);
 }
 
 TEST (AudioThread, NothingIsAllocatedLockedOrReadWhileTheEditorOpensIdlesAndCloses)
@@ -168,4 +205,5 @@ TEST (AudioThread, NothingIsAllocatedLockedOrReadWhileTheEditorOpensIdlesAndClos
     EXPECT_EQ (callCounts().allocations.load(), 0);
     EXPECT_EQ (callCounts().locks.load(), 0);
     EXPECT_EQ (callCounts().fileCalls.load(), 0);
+    EXPECT_EQ (callCounts().pageFaults.load(), 0);
 }

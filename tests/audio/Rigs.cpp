@@ -1,5 +1,6 @@
 #include "Rigs.h"
 
+#include <cstdio>
 #include <cstring>
 #include <stdexcept>
 
@@ -83,16 +84,19 @@ vst2::VstIntPtr VSTCALLBACK engineHost (vst2::AEffect*, vst2::VstInt32 opcode, v
             if (askingRig != nullptr)
                 askingRig->edits.push_back ({ opcode == vst2::audioMasterBeginEdit, index });
             return 1;
-        case vst2::audioMasterGetVendorString:
-        case vst2::audioMasterGetProductString: std::strcpy (static_cast<char*> (ptr), "engine rig"); return 1;
+        case vst2::audioMasterGetVendorString: std::strcpy (static_cast<char*> (ptr), "engine rig"); return 1;
+        case vst2::audioMasterGetProductString:
+            std::snprintf (static_cast<char*> (ptr), 64, "%s", askingRig != nullptr ? askingRig->product.c_str() : "engine rig");
+            return 1;
         case vst2::audioMasterGetTime:
-            return askingRig != nullptr ? reinterpret_cast<vst2::VstIntPtr> (&askingRig->timeInfo) : 0;
+            return askingRig != nullptr && askingRig->answersTime ? reinterpret_cast<vst2::VstIntPtr> (&askingRig->timeInfo) : 0;
         default: return 0;
     }
 }
 } // namespace
 
-EngineRig::EngineRig (const std::function<void (kelvor::SettingsStore&)>& prepare)
+EngineRig::EngineRig (const std::function<void (kelvor::SettingsStore&)>& prepare, std::string hostProduct)
+    : product (std::move (hostProduct))
 {
     if (prepare)
     {

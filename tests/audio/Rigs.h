@@ -54,8 +54,10 @@ private:
 class EngineRig
 {
 public:
-    /// prepare: writes settings the engine reads when it starts (a library, a help document).
-    explicit EngineRig (const std::function<void (kelvor::SettingsStore&)>& prepare = {});
+    /// prepare: writes settings the engine reads when it starts (a library, a
+    /// help document); `hostProduct` is the product string the host answers
+    /// with (it decides whether state chunks are exchanged).
+    explicit EngineRig (const std::function<void (kelvor::SettingsStore&)>& prepare = {}, std::string hostProduct = "engine rig");
     ~EngineRig();
 
     kelvor::APlugin& fx() { return *plugin; }
@@ -63,6 +65,9 @@ public:
     kelvor::SettingsStore& settings() { return plugin->settingsStore(); }
     /// The time information the host answers with (tempo 120, not playing).
     vst2::VstTimeInfo timeInfo {};
+    /// False: the host answers a time request with nothing.
+    bool answersTime = true;
+    const std::string product;
     /// What the plug-in told the host from the rig's thread: automation and edit gestures.
     std::vector<host::AutomationEvent> automation;
     std::vector<host::EditEvent> edits;

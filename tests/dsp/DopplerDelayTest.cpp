@@ -38,12 +38,12 @@ std::vector<float> runConstant (DopplerDelay& d, const std::vector<float>& in, f
     for (float x : in)
     {
         float l = 0.0f, r = 0.0f;
-        d.setDelay (delay, delay);
+        d.setDelay (delay);
         d.process (x, x, l, r);
         EXPECT_EQ (l, r);
         out.push_back (l);
         if (maxQueue)
-            *maxQueue = std::max (*maxQueue, d.queueLength (0));
+            *maxQueue = std::max (*maxQueue, d.queueLength());
     }
     return out;
 }
@@ -117,7 +117,7 @@ TEST (DopplerDelay, HalvedDelayReadsTheStoredAudioOutAtDoubleSpeed)
         const float delay = i < change ? 8000.0f : 4000.0f;
         const float x = (float) i * 1e-4f;
         float l = 0.0f, r = 0.0f;
-        d.setDelay (delay, delay);
+        d.setDelay (delay);
         d.process (x, x, l, r);
         pos.push_back ((double) l * 1e4);
     }
@@ -179,8 +179,7 @@ TEST (DopplerDelay, InitializeKeepsTheOldestPairAtTheStartOfTheNewTimeAxis)
 
         d.initialize (48000.0f);
         EXPECT_EQ (d.sampleRate(), 48000.0f);
-        EXPECT_EQ (d.queueLength (0), 1u);
-        EXPECT_EQ (d.queueLength (1), 1u);
+        EXPECT_EQ (d.queueLength(), 1u);
 
         const std::vector<float> in = noise (5000, 2u);
         const std::vector<float> out = runConstant (d, in, c.after);
@@ -209,11 +208,11 @@ TEST (DopplerDelay, ProcessingWithoutADelayNeverOverrunsTheRing)
         d.process (0.5f, 0.5f, l, r);
         ASSERT_EQ (l, 0.0f);
     }
-    EXPECT_EQ (d.queueLength (0), DopplerDelay::kCapacity);
+    EXPECT_EQ (d.queueLength(), DopplerDelay::kCapacity);
 
     const std::vector<float> in = noise (200);
     const std::vector<float> out = runConstant (d, in, 10.0f);
     for (size_t i = 10; i < out.size(); ++i)
         ASSERT_EQ (out[i], in[i - 10]) << i;
-    EXPECT_LE (d.queueLength (0), 13u);
+    EXPECT_LE (d.queueLength(), 13u);
 }

@@ -297,6 +297,34 @@ TEST_F (BankStoreTest, StarsSurviveRescansAndVanishedPresetsLoseTheirLine)
     EXPECT_FALSE (store.isStarred (g, 0));
 }
 
+TEST_F (BankStoreTest, FoldersAreListedWhenFirstNeededAndKeepTheirStarsUntilThen)
+{
+    bank.addPreset ("Fff", "Keep");
+    bank.addPreset ("Ggg", "Other");
+    store.scanAll();
+    int f = store.folderIndex ("Fff");
+    store.toggleStar (f, 0);
+
+    // After a new scan neither folder's files are listed yet: the star of
+    // "Fff" waits for that folder, and a star set in "Ggg" meanwhile writes
+    // the list with both.
+    store.scanAll();
+    bank.addPreset ("Ggg", "Added after the scan");
+    const int g = store.folderIndex ("Ggg");
+    store.toggleStar (g, store.presetIndex (g, "Other"));
+    EXPECT_EQ (testsupport::readFile (bank / "Star.txt"), "Fff||Keep\r\nGgg||Other\r\n");
+    // A folder listed for the first time shows its files as they are then.
+    EXPECT_EQ (presetNames (g), (std::vector<std::string> { "Added after the scan", "Other" }));
+    f = store.folderIndex ("Fff");
+    EXPECT_EQ (store.starredPresets (f), std::vector<std::string> { "Keep" });
+
+    // A search lists every folder.
+    store.scanAll();
+    bank.addPreset ("Fff", "Keeper Two");
+    store.search ("keep");
+    EXPECT_EQ (store.searchResultCount(), 2);
+}
+
 TEST_F (BankStoreTest, StarsOfNamesHoldingTheSeparatorOrLineBreaksSurviveRescans)
 {
     const std::pair<std::string, std::string> names[] = {
@@ -364,9 +392,10 @@ TEST_F (BankStoreTest, ScanningRemovesOnlyOldLeftoversOfOurOwnWrites)
             BankFolder::setAge (bank / f.file, 3600);
     }
     ASSERT_TRUE (store.scanAll());
+    // A folder's files are listed (and its leftovers removed) when first needed.
+    EXPECT_EQ (presetNames (store.folderIndex ("Fff")), std::vector<std::string> { "P" });
     for (const auto& f : files)
         EXPECT_EQ (bank.exists (f.file), ! f.removed) << f.file;
-    EXPECT_EQ (presetNames (store.folderIndex ("Fff")), std::vector<std::string> { "P" });
 }
 
 TEST_F (BankStoreTest, OverflowRuleAndProtectedFolders)

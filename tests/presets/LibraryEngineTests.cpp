@@ -1,9 +1,9 @@
 // The library inside the engine: start-up, deferred loads carried out by the
 // worker and applied by the audio thread at a block start, MIDI program
 // change and bank select, names that arrive in host chunks, and the rule
-// that processReplacing neither allocates nor touches a file.
+// that processReplacing neither allocates, locks nor touches a file.
 //
-// This binary counts allocations and file calls (CallAudit) only on a thread
+// This binary counts allocations, locks and file calls (CallAudit) only on a thread
 // inside an audit, so the library's worker thread (which reads files and
 // allocates by design) does not disturb the figures.
 
@@ -352,6 +352,7 @@ TEST (DeferredLoads, NoAllocationAndNoFileAccessInsideProcessReplacing)
     EXPECT_GT (blocks.load(), 4);
     EXPECT_EQ (e.current(), "010 Five||P4");
     EXPECT_EQ (callCounts().allocations.load(), 0);
+    EXPECT_EQ (callCounts().locks.load(), 0);
     EXPECT_EQ (callCounts().fileCalls.load(), 0);
 }
 
@@ -507,6 +508,14 @@ bool finishesOnItsOwn (const std::function<void()>& call, const std::function<vo
     return finished;
 }
 
+/// The library lists a folder's files when they are first needed; the tests
+/// below take a listed file away behind its back.
+void listFolder (PresetLibrary& library, const std::string& folder)
+{
+    auto session = library.session();
+    session.store.presetCount (session.store.folderIndex (folder));
+}
+
 void hostRestores (vst2::AEffect* effect)
 {
     ProgramRecord chunk = restoredState();
@@ -521,6 +530,7 @@ TEST (HostCalls, NeverWaitForAProblemTheWorkerMeetsWhileTheUserIsAway)
     WaitingDialogs& dialogs = *own;
     e.start (factoryLike, {}, std::move (own));
     // Listed, but the file went away: the worker cannot read it.
+    listFolder (e.fx->presetLibrary(), "010 Five");
     fs::remove (e.bank / "010 Five/P3.fxp");
     ASSERT_TRUE (e.fx->presetLibrary().requestLoadByName ("010 Five", "P3"));
     while (dialogs.shown().empty() && ! e.fx->presetLibrary().waitUntilIdle (std::chrono::milliseconds (10)))
@@ -560,6 +570,7 @@ TEST (WorkerMessages, WaitForTheEditorOrGoToStandardError)
     LibraryEngine e;
     e.start (factoryLike);
     PresetLibrary& library = e.fx->presetLibrary();
+    listFolder (library, "010 Five");
     auto failToLoad = [&] (const std::string& preset) {
         fs::remove (e.bank / ("010 Five/" + preset + ".fxp"));
         ASSERT_TRUE (library.requestLoadByName ("010 Five", preset));

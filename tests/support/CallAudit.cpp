@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <semaphore.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +58,14 @@ void* allocateOrThrow (std::size_t size, std::size_t alignment = alignof (std::m
     throw std::bad_alloc();
 }
 
+/// The page faults of the calling thread so far.
+long threadFaults() noexcept
+{
+    rusage usage {};
+    getrusage (RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 mode_t modeArgument (int flags, va_list list)
 {
     return (flags & (O_CREAT | O_TMPFILE)) ? (mode_t) va_arg (list, int) : 0;
@@ -64,8 +73,16 @@ mode_t modeArgument (int flags, va_list list)
 } // namespace
 
 CallCounts& callCounts() noexcept { return counts; }
-CallAudit::CallAudit() noexcept { auditing = true; }
-CallAudit::~CallAudit() { auditing = false; }
+CallAudit::CallAudit() noexcept : faultsAtStart (threadFaults())
+{
+    auditing = true;
+}
+
+CallAudit::~CallAudit()
+{
+    auditing = false;
+    counts.pageFaults.fetch_add (threadFaults() - faultsAtStart, std::memory_order_relaxed);
+}
 } // namespace testsupport
 
 using testsupport::allocate;

@@ -1,7 +1,8 @@
 #pragma once
 // Counting what one thread does: a test binary that compiles CallAudit.cpp in
 // gets replacements of the global allocation functions and counting wrappers
-// around the C library's lock, wait and file calls (exported, so that calls
+// around the C library's lock, wait and file calls, and the page faults of
+// the audited thread (getrusage) (exported, so that calls
 // from shared libraries land there too: link it with ENABLE_EXPORTS). They
 // count only on a thread inside a CallAudit scope, so other threads (workers
 // that allocate and read files by design) do not disturb the figures.
@@ -15,12 +16,14 @@ struct CallCounts
     std::atomic<int> allocations { 0 };
     std::atomic<int> locks { 0 };     ///< mutex and rwlock locks, condition and semaphore waits
     std::atomic<int> fileCalls { 0 }; ///< opening, reading, writing, listing, status, renaming files
+    std::atomic<long> pageFaults { 0 }; ///< minor and major faults of the audited thread
 
     void reset() noexcept
     {
         allocations = 0;
         locks = 0;
         fileCalls = 0;
+        pageFaults = 0;
     }
 };
 
@@ -35,5 +38,8 @@ public:
     ~CallAudit();
     CallAudit (const CallAudit&) = delete;
     CallAudit& operator= (const CallAudit&) = delete;
+
+private:
+    long faultsAtStart;
 };
 } // namespace testsupport
