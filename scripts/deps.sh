@@ -12,6 +12,8 @@ KELVOR_PACKAGES=(
   juce-modules-source libasound2-dev libflac-dev libvorbis-dev libogg-dev
   libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
   dpf-plugins-vst
+  # the LV2 bundle's tests: lv2ls, lv2info and lv2apply
+  lilv-utils
   # the fuzzers (scripts/fuzz.sh): clang and its libFuzzer
   clang libclang-rt-dev
 )
