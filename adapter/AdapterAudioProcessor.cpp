@@ -55,6 +55,7 @@ AdapterAudioProcessor::AdapterAudioProcessor (Options options)
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       underVst3 (wrapperType == wrapperType_VST3),
+      underLv2 (wrapperType == wrapperType_LV2),
       underAax (wrapperType == wrapperType_AAX)
 {
     formatManager.addFormat (new juce::VSTPluginFormat());
@@ -162,7 +163,7 @@ juce::StringArray AdapterAudioProcessor::exposedParameterNames (const juce::Stri
     {
         const juce::String& name = coreNames[i];
         const bool real = isRealName (name, underAax);
-        if (underVst3)
+        if (underVst3 || underLv2)
         {
             names.add (real ? name : "internal_" + juce::String (i));
         }
@@ -291,7 +292,14 @@ juce::AudioProcessorEditor* AdapterAudioProcessor::createEditor()
 
 void AdapterAudioProcessor::setPlayHead (juce::AudioPlayHead* newPlayHead) { playHead.setHostPlayHead (newPlayHead); }
 
-juce::AudioProcessorParameter* AdapterAudioProcessor::getBypassParameter() const { return bypass; }
+juce::AudioProcessorParameter* AdapterAudioProcessor::getBypassParameter() const
+{
+    // JUCE's LV2 wrapper sets the bypass parameter from the host's "enabled"
+    // port before every block, which would undo the core's "Bypass On" as
+    // soon as the user or a preset switched it. Under LV2 the switch stays the
+    // core's own parameter, and the host's bypass goes around the core.
+    return underLv2 ? nullptr : bypass;
+}
 
 juce::int32 AdapterAudioProcessor::getAAXPluginIDForMainBusConfig (const juce::AudioChannelSet& mainInputLayout,
                                                                    const juce::AudioChannelSet& mainOutputLayout,
@@ -348,6 +356,14 @@ void AdapterAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (coreState == nullptr || data == nullptr || sizeInBytes <= 0)
         return;
     readState (stateLayout(), static_cast<const uint8_t*> (data), (size_t) sizeInBytes, *coreState, record);
+
+    // An LV2 host learns parameter values only from the plug-in's messages,
+    // which JUCE's LV2 wrapper sends for parameters whose listeners were told
+    // of a change; without this, a restored session would show the host the
+    // values from before the restore.
+    if (underLv2)
+        for (CoreParameter* parameter : parameters)
+            parameter->sendValueChangedMessageToListeners (parameter->getValue());
 }
 
 // ---------------------------------------------------------------- parameters

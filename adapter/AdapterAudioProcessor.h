@@ -9,6 +9,9 @@
 // What depends on the plug-in format is chosen at run time from wrapperType:
 //   under VST3: hidden parameters are named "internal_<index>"; the state block
 //               also accepts the foreign VST 2 forms;
+//   under LV2:  hidden parameters are named "internal_<index>" too (an LV2
+//               parameter's label must not be empty); the VST3 state layout;
+//               "Bypass On" is not the host's bypass (getBypassParameter);
 //   under AAX:  parameters are named "%04d " + the core's raw name (26
 //               characters), with separate counts for real and hidden ones; at
 //               most 19999 parameters; the AAX state layout; in Pro Tools the
@@ -146,6 +149,7 @@ private:
     void updateMainInputMono();
 
     const bool underVst3;
+    const bool underLv2;
     const bool underAax;
 
     juce::AudioPluginFormatManager formatManager;

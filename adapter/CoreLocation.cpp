@@ -32,7 +32,11 @@ fs::path CoreLocation::besideModule (const fs::path& module)
 
 fs::path CoreLocation::insideBundle (const fs::path& module)
 {
-    // A bundle's module lives in <bundle>/Contents/<architecture>/.
+    // An LV2 bundle's binary lies in the bundle folder itself, <name>.lv2/.
+    if (const fs::path folder = module.parent_path(); folder.extension() == kLv2BundleExtension)
+        return folder / "Resources" / kCoreFileName;
+
+    // A VST3 bundle's module lives in <bundle>/Contents/<architecture>/.
     const fs::path archFolder = module.parent_path();
     const fs::path contents = archFolder.parent_path();
     const fs::path bundle = contents.filename() == "Contents" ? contents.parent_path() : module;

@@ -4,8 +4,11 @@
 //      extension ".so", in the module's folder; never the module itself (a
 //      VST3 bundle's module, Contents/x86_64-linux/KELVOR.so, has the core's
 //      own name);
-//   2. inside the adapter's bundle: <bundle>/Contents/Resources/KELVOR.so
-//      (the install step puts a copy there, so that the VST3 works on its own);
+//   2. inside the adapter's bundle: <bundle>/Contents/Resources/KELVOR.so for
+//      a VST3 bundle, <bundle>/Resources/KELVOR.so for an LV2 bundle, whose
+//      binary lies directly in the bundle folder (KELVOR.lv2/libKELVOR.so);
+//      the install step puts a copy there, so that each bundle works on its
+//      own;
 //   3. the install folder: the `VST Path` value of the adapter settings key
 //      (default ~/.vst/Tolvane); when it contains "Tolvane", everything after
 //      the last occurrence is dropped; then KELVOR/KELVOR.so.
@@ -22,6 +25,8 @@ struct CoreLocation
 {
     /// The core's file name.
     static constexpr const char* kCoreFileName = "KELVOR.so";
+    /// The extension of an LV2 bundle's folder.
+    static constexpr const char* kLv2BundleExtension = ".lv2";
 
     /// Candidate 1, or empty when it would be the module itself.
     static std::filesystem::path besideModule (const std::filesystem::path& module);

@@ -8,10 +8,12 @@ KELVOR_PACKAGES=(
   libcairo2-dev libpng-dev zlib1g-dev libx11-dev libxtst-dev libfontconfig1-dev libfreetype6-dev
   libsndfile1-dev libcurl4-openssl-dev libssl-dev fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool x11-utils valgrind
+  xvfb xauth xdotool x11-utils openbox valgrind
   juce-modules-source libasound2-dev libflac-dev libvorbis-dev libogg-dev
   libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
   dpf-plugins-vst
+  # the LV2 bundle's tests: lv2ls, lv2info and lv2apply
+  lilv-utils
   # the fuzzers (scripts/fuzz.sh): clang and its libFuzzer
   clang libclang-rt-dev
 )

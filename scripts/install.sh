@@ -8,6 +8,8 @@
 #   HelpDir                           the setting that names it
 #   ~/.vst3/KELVOR.vst3               the VST3 adapter, with a copy of the core
 #                                     in Contents/Resources (when built)
+#   ~/.lv2/KELVOR.lv2                 the LV2 adapter, with a copy of the core
+#                                     in Resources (when built)
 #   ~/.local/bin/KELVOR               the standalone app (when built)
 set -euo pipefail
 BUILD=${1:-build}
@@ -26,21 +28,24 @@ echo "Installed $dest/KELVOR.so"
 # The user guide behind the editor's HELP button.
 "$BUILD/tools/kelvor-setup/kelvor-setup" --install-help "$(dirname "$0")/../docs/user-guide/KELVOR User Guide.html"
 
-# The VST3 adapter and the standalone app (built with KELVOR_BUILD_ADAPTER=ON).
-# The bundle carries its own copy of the core, so that it works on its own; it
-# is assembled beside the old one and then swapped in.
-vst3_built="$BUILD/adapter/VST3/KELVOR.vst3"
-if [ -d "$vst3_built" ]; then
-  vst3_dest="$HOME/.vst3/KELVOR.vst3"
-  mkdir -p "$HOME/.vst3"
-  rm -rf "$vst3_dest.new"
-  cp -R "$vst3_built" "$vst3_dest.new"
-  mkdir -p "$vst3_dest.new/Contents/Resources"
-  install -m 0755 "$BUILD/KELVOR.so" "$vst3_dest.new/Contents/Resources/KELVOR.so"
-  rm -rf "$vst3_dest"
-  mv "$vst3_dest.new" "$vst3_dest"
-  echo "Installed $vst3_dest"
-fi
+# The VST3 and LV2 adapters and the standalone app (built with
+# KELVOR_BUILD_ADAPTER=ON). Each bundle carries its own copy of the core, so
+# that it works on its own; it is assembled beside the old one and then
+# swapped in, so that a host never sees half a bundle.
+install_bundle() { # <built bundle> <destination bundle> <core folder inside the bundle>
+  local built=$1 dest=$2 core_folder=$3
+  [ -d "$built" ] || return 0
+  mkdir -p "$(dirname "$dest")"
+  rm -rf "$dest.new"
+  cp -R "$built" "$dest.new"
+  mkdir -p "$dest.new/$core_folder"
+  install -m 0755 "$BUILD/KELVOR.so" "$dest.new/$core_folder/KELVOR.so"
+  rm -rf "$dest"
+  mv "$dest.new" "$dest"
+  echo "Installed $dest"
+}
+install_bundle "$BUILD/adapter/VST3/KELVOR.vst3" "$HOME/.vst3/KELVOR.vst3" Contents/Resources
+install_bundle "$BUILD/adapter/LV2/KELVOR.lv2" "$HOME/.lv2/KELVOR.lv2" Resources
 app_built="$BUILD/adapter/Standalone/KELVOR"
 if [ -x "$app_built" ]; then
   mkdir -p "$HOME/.local/bin"

@@ -133,8 +133,9 @@ gui::View* EditorScreens::build (ControlFactory& factory, const skin::ControlSpe
         case K::presetMenu:
         case K::folderMenu:
         {
-            // Their entries come with the preset library's menus; here they show the current names.
-            auto menu = factory.makeOptionMenu (spec, {}, TOptionMenu::Mode::plain, gui::Align::left, grey);
+            // Their entries come from the preset library (PresetMenus); they show the current names.
+            const auto mode = spec.kind == K::presetMenu ? TOptionMenu::Mode::preset : TOptionMenu::Mode::folder;
+            auto menu = factory.makeOptionMenu (spec, {}, mode, gui::Align::left, grey);
             menu->setTextOffset (kCaptionTextOffset[factory.scaleIndex()]);
             return adopt (std::move (menu), spec);
         }

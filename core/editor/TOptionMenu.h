@@ -4,8 +4,12 @@
 // parameter menu (the five stepped parameters) also has an arrow zone at each
 // end: a click there, or the wheel anywhere over it, steps the parameter by
 // one (up = the previous entry), and the right button opens the parameter
-// control menu. A greyed menu shows "---" but still works.
-// The ECS menu (tag 9998) shows no text: its label is on the skin.
+// control menu. The preset menu has both arrows at its right end and steps
+// the preset, the folder menu has them at its left end and steps the folder;
+// the wheel over them steps too. A greyed menu shows "---" but still works.
+// The ECS menu (tag 9998) shows no text: its label is on the skin. While a
+// pop-up is open the editor's keys wait, and afterwards they wait until every
+// key was released (the key that chose an entry does not also step a preset).
 
 #include "gui/OptionMenu.h"
 #include "gui/TextStyle.h"
@@ -20,7 +24,9 @@ public:
     enum class Mode
     {
         plain,
-        parameterArrows
+        preset,         ///< arrows at the right end: the previous and next preset
+        folder,         ///< arrows at the left end: the previous and next folder
+        parameterArrows ///< an arrow at each end: the previous and next entry
     };
 
     struct Look
@@ -28,7 +34,7 @@ public:
         gui::TextStyle text;
         std::shared_ptr<gui::Bitmap> arrowLeft;  ///< two-state; the upper image is shown
         std::shared_ptr<gui::Bitmap> arrowRight;
-        int arrowZone = 20;       ///< width of the click zones at the ends
+        int arrowZone = 20;       ///< width of the click zones at the ends of a parameter menu
         int textOffset = 0;       ///< extra vertical offset of the text
     };
 
@@ -51,6 +57,13 @@ public:
     bool onWheel (gui::Point, float distance, gui::Buttons) override;
 
 private:
+    /// The width of one arrow (the preset and folder menus' click zones).
+    int arrowWidth() const;
+    /// -1, +1 for a click on an arrow zone, 0 elsewhere.
+    int arrowStep (gui::Point p) const;
+    /// Steps what the menu shows: the preset, the folder or the parameter.
+    void step (int delta);
+
     Mode mode;
     Look look;
     std::string caption;

@@ -41,7 +41,7 @@ uEditor::uEditor (APlugin& e, Options options)
 {
     SettingsStore& settings = plugin.settingsStore();
     scale = settings.readScreenSize();
-    lastKeyTick = lastStepTime = now();
+    stepLimit.reset (now());
     keyboard = settings.readFlag (settings::kKey, true);
     toolTips = settings.readFlag (settings::kToolTip, true);
     // The frame takes the size of the front background at this scale.
@@ -82,7 +82,7 @@ bool uEditor::open (void* parent)
     // the reset buttons as the engine has them then.
     shownEdited = -1;
     shownLazy = -1;
-    lastKeyTick = lastStepTime = now();
+    stepLimit.reset (now());
     lastIdle = now() - kIdleIntervalMs;
     editedSlot = -1;
 
@@ -121,6 +121,8 @@ bool uEditor::open (void* parent)
     learnMarker = std::make_unique<LearnMarker> (skinSet->factor());
     ControlFactory factory (*this, plugin, *skinSet, controls);
     screenSet = std::make_unique<EditorScreens> (factory, plugin.getVendorVersion());
+    presetMenuSet = std::make_unique<PresetMenus> (screenSet->presetMenu, screenSet->folderMenu, plugin.presetLibrary(),
+                                                   [this] (int size) { setScreenSize (size); });
     if (! toolTips)
         setToolTips (false);
     mailbox.clear();
@@ -150,6 +152,7 @@ void uEditor::close()
         frameObject.reset();
     }
     controls.clear();
+    presetMenuSet.reset();
     screenSet.reset();
     learnMarker.reset();
     skinSet.reset();
@@ -241,6 +244,7 @@ void uEditor::idle()
         idleMenus();
         if (shownScreen == Screen::front && screenSet->panDisplay)
             screenSet->panDisplay->hoverTest (mouse, frameObject->getViewAt (mouse));
+        pollKeyboard();
     }
     // Events, tool-tips and redrawing on every call: the window always takes input.
     frameObject->idle();
@@ -380,6 +384,8 @@ void uEditor::refreshNow()
     if (! frameObject || ! ready || busy)
         return;
     busy = true;
+    // The menus follow the library: a load, a command, a refresh.
+    presetMenuSet->rebuild();
     updateCaptions();
     showParameterMenuSteps();
     for (const ControlRegistry::Entry& e : controls.all())
@@ -402,26 +408,8 @@ void uEditor::showParameterMenuSteps()
 
 void uEditor::updateCaptions()
 {
-    // The preset menu shows "001 Name" of the current preset, the folder menu the current folder.
-    std::string preset = "Unknown Preset", folder = "Unknown Folder";
-    {
-        auto session = plugin.presetLibrary().session();
-        const BankStore& store = session.store;
-        const int folderIndex = store.currentFolderIndex();
-        if (folderIndex >= 0)
-            folder = store.folderName (folderIndex);
-        const int presetIndex = store.currentPresetIndex();
-        if (folderIndex >= 0 && presetIndex >= 0)
-        {
-            char number[16];
-            std::snprintf (number, sizeof (number), "%03d ", presetIndex + 1);
-            preset = number + store.presetName (folderIndex, presetIndex);
-        }
-    }
-    if (screenSet->presetMenu)
-        screenSet->presetMenu->setCaption (preset);
-    if (screenSet->folderMenu)
-        screenSet->folderMenu->setCaption (folder);
+    if (presetMenuSet)
+        presetMenuSet->updateCaptions();
 }
 
 // ---------------------------------------------------------------- screens

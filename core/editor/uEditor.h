@@ -19,6 +19,8 @@
 #include "core/editor/EditorMailbox.h"
 #include "core/editor/EditorScreens.h"
 #include "core/editor/EditorSkin.h"
+#include "core/editor/PresetMenus.h"
+#include "core/editor/StepRateLimit.h"
 #include "core/editor/LearnMarker.h"
 #include "core/editor/UpdateCheck.h"
 #include "core/editor/myFrame.h"
@@ -104,6 +106,13 @@ public:
     void setKeyboard (bool on);
     bool hostKeys() const noexcept { return hostKeysFlag; }
 
+    // ---- preset and folder steps (arrow zones, wheel, keys: uEditorKeys.cpp) ----
+    /// Loads the preset `delta` slots away in the current folder (deferred;
+    /// nothing beyond either end), at most once per 333 ms with every other step.
+    void stepPreset (int delta);
+    /// Selects the folder `delta` places away, under the same rate limit.
+    void stepFolder (int delta);
+
     // ---- what the controls ask of the editor (menus: uEditorMenus.cpp) ----
     /// The engine's value text of a slot.
     std::string parameterDisplay (int slot);
@@ -141,6 +150,7 @@ public:
 
     // ---- state for tests and tools ----
     myFrame* frame() const noexcept { return frameObject.get(); }
+    PresetMenus* presetMenus() const noexcept { return presetMenuSet.get(); }
     const EditorScreens* screens() const noexcept { return screenSet.get(); }
     const ControlRegistry& registry() const noexcept { return controls; }
     /// The control the host edits, or null.
@@ -159,6 +169,17 @@ private:
     void refreshNow();
     void updateCaptions();
     void showParameterMenuSteps();
+    // keys (uEditorKeys.cpp)
+    /// The keyboard poll at the end of each idle cycle.
+    void pollKeyboard();
+    /// Carries out a key of the key table; false for any other key.
+    bool selectByKey (int virtualKey);
+    /// The arrow keys' column: how far Left and Right step.
+    int keyColumn() const;
+    /// The pointer is over the frame (its edges included).
+    bool pointerInFrame() const;
+    /// A text field of the editor takes the keys.
+    bool textFieldHasFocus() const;
     // screens
     void showViews (const std::vector<gui::View*>& views, std::shared_ptr<gui::Bitmap> background);
     // commands
@@ -196,12 +217,12 @@ private:
     int editedSlot = -1;
     bool keyLatch = false;
     bool menuOpen = false;
-    std::uint32_t lastKeyTick = 0;
-    std::uint32_t lastStepTime = 0;
+    StepRateLimit stepLimit;
 
     std::unique_ptr<EditorSkin> skinSet;
     ControlRegistry controls;
     std::unique_ptr<EditorScreens> screenSet;
+    std::unique_ptr<PresetMenus> presetMenuSet;
     std::unique_ptr<myFrame> frameObject;
     std::unique_ptr<LearnMarker> learnMarker;
     sys::FetchOptions updateFetch;

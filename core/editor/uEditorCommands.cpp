@@ -29,9 +29,18 @@ void uEditor::valueChanged (gui::Control* control)
     {
         case Role::presetMenu:
         case Role::folderMenu:
+            if (auto* menu = dynamic_cast<TOptionMenu*> (control); menu != nullptr && presetMenuSet)
+            {
+                if (screenSet->roleOf (control) == Role::presetMenu)
+                    presetMenuSet->presetChosen (menu->getLastChoice());
+                else
+                    presetMenuSet->folderChosen (menu->getLastChoice());
+                // The menus, captions and values show what the entry did.
+                refreshNow();
+            }
+            return;
         case Role::settingsButton:
         case Role::versionReadout:
-            // The preset and folder menus' entries come with the preset menus.
             return;
         case Role::ecsMenu:
             if (auto* menu = dynamic_cast<gui::OptionMenu*> (control))
@@ -157,17 +166,6 @@ bool uEditor::wheelNow (float distance)
         plugin.setParameter (tag, v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v));
     }
     return true;
-}
-
-bool uEditor::onKeyDown (vst2::VstKeyCode&)
-{
-    // Preset stepping by key comes with the preset menus; until then the host keeps its keys.
-    return false;
-}
-
-bool uEditor::frameKeyDown (const gui::KeyCode&)
-{
-    return false;
 }
 
 void uEditor::openHelp()

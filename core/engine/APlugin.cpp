@@ -52,7 +52,7 @@ APlugin::APlugin (vst2::audioMasterCallback hostCallback, Options options)
     // The modulator's output smoothing is the same for every sample (0.6).
     lazy.setSmoothing (audio::kLazySmoothing);
 
-    startLibrary();
+    startLibrary (std::move (options.openFolder));
 
     // The chunk and staging images start as copies of the program.
     for (ProgramRecord* image : { &chunkImages.bank, &chunkImages.preset, &chunkImages.scratch })

@@ -60,6 +60,7 @@ public:
     {
         std::unique_ptr<sys::Dialogs> dialogs;   ///< null: dialogs that never block (messages to standard error)
         std::filesystem::path configDir;         ///< empty: the user's settings folder
+        FolderOpener openFolder;                 ///< "Open Explorer"; empty: the desktop's opener (xdg-open)
     };
 
     explicit APlugin (vst2::audioMasterCallback host, Options options = {});
@@ -248,7 +249,7 @@ private:
         APlugin& engine;
     };
     /// Construction: the library scans and loads its start-up preset.
-    void startLibrary();
+    void startLibrary (FolderOpener openFolder);
 
     // ---- audio path (APluginAudio.cpp) ----
     void beginBlock() noexcept;

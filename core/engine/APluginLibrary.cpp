@@ -30,9 +30,10 @@
 
 namespace kelvor
 {
-void APlugin::startLibrary()
+void APlugin::startLibrary (FolderOpener openFolder)
 {
-    library = std::make_unique<PresetLibrary> (library::startupBankFolder (startup.bankFolderDir), *dialogService, libraryPort);
+    library = std::make_unique<PresetLibrary> (library::startupBankFolder (startup.bankFolderDir), *dialogService, libraryPort,
+                                               openFolder ? std::move (openFolder) : FolderOpener (sys::openWithDesktop));
     library->startUp();
 }
 

@@ -13,13 +13,19 @@
 using kelvor::adapter::CoreLocation;
 namespace fs = std::filesystem;
 
-TEST (CoreLocation, CandidatesForAVst3BundleAndForTheStandaloneApp)
+TEST (CoreLocation, CandidatesForAVst3BundleAnLv2BundleAndTheStandaloneApp)
 {
     const fs::path bundleModule = "/home/u/.vst3/KELVOR.vst3/Contents/x86_64-linux/KELVOR.so";
     const std::vector<fs::path> vst3 = CoreLocation::candidates (bundleModule, "/opt/plugins/Tolvane");
     ASSERT_EQ (vst3.size(), 2u); // beside the module is the module itself
     EXPECT_EQ (vst3[0], "/home/u/.vst3/KELVOR.vst3/Contents/Resources/KELVOR.so");
     EXPECT_EQ (vst3[1], "/opt/plugins/Tolvane/KELVOR/KELVOR.so");
+
+    // An LV2 bundle keeps the core in its Resources, beside the manifest.
+    const std::vector<fs::path> lv2 = CoreLocation::candidates ("/home/u/.lv2/KELVOR.lv2/libKELVOR.so", "");
+    ASSERT_EQ (lv2.size(), 2u); // beside the module is the module itself
+    EXPECT_EQ (lv2[0], "/home/u/.lv2/KELVOR.lv2/Resources/KELVOR.so");
+    EXPECT_EQ (lv2[1], CoreLocation::installFolder (""));
 
     const std::vector<fs::path> app = CoreLocation::candidates ("/opt/kelvor/bin/KELVOR", "/opt/plugins/Tolvane");
     ASSERT_EQ (app.size(), 3u);

@@ -7,10 +7,10 @@
 // sees. The VST 3 SDK's own validator is not packaged; these are our checks
 // of the same things.
 
+#include "TransportCheck.h"
 #include "Vst3Bundle.h"
 
 #include "core/model/ParameterTable.h"
-#include "host/Host.h"
 
 #include <pluginterfaces/vst/ivstcomponent.h>
 #include <pluginterfaces/vst/ivstunits.h>
@@ -64,26 +64,6 @@ bool finiteAndBounded (const juce::AudioBuffer<float>& b, int samples)
                 return false;
     return true;
 }
-
-/// A host's play head: 120 BPM, 4/4, at sample `position`, playing or not.
-class TestPlayHead final : public juce::AudioPlayHead
-{
-public:
-    juce::int64 position = 0;
-    bool playing = false;
-
-    juce::Optional<PositionInfo> getPosition() const override
-    {
-        PositionInfo info;
-        info.setTimeInSamples (position);
-        info.setTimeInSeconds ((double) position / 44100.0);
-        info.setPpqPosition ((double) position / 22050.0);
-        info.setBpm (120.0);
-        info.setTimeSignature (TimeSignature { 4, 4 });
-        info.setIsPlaying (playing);
-        return info;
-    }
-};
 } // namespace
 
 TEST_F (Vst3Bundle, EveryProgramHasAName)
@@ -249,65 +229,13 @@ TEST_F (Vst3Bundle, ParametersChangedFromAnotherThreadWhileAudioRuns)
 
 TEST_F (Vst3Bundle, TheCoreSeesTheTransportStartWhereTheHostReportsIt)
 {
-    // "17 Starts With The Song" in short: a sweep the host's transport
-    // starts. Through the VST3 chain (JUCE's VST3 hosting, the wrapper, the
-    // adapter's play head, JUCE's VST 2 hosting) the output must be the
-    // core's output when a VST 2 host reports the same transport directly.
-    constexpr int kBlock = 256, kBlocks = 64, kStartBlock = 21;
-    const std::pair<int, float> preset[] = { { 9, 1.0f }, { 15, (11.0f + 0.1f) / 11.99f }, { 16, (1.0f + 0.1f) / 99.99f }, { 12, 0.75f } };
-
+    // Through the VST3 chain (JUCE's VST3 hosting, the wrapper, the adapter's
+    // play head, JUCE's VST 2 hosting) the output must be the core's output
+    // when a VST 2 host reports the same transport directly.
     auto plugin = load (copyBundle (true));
     ASSERT_NE (plugin, nullptr);
-    TestPlayHead playHead;
-    plugin->setPlayHead (&playHead);
-    for (auto [index, value] : preset)
-        plugin->getParameters()[index]->setValue (value);
-    plugin->prepareToPlay (44100.0, kBlock);
-
-    host::Module module (KELVOR_SO_PATH);
-    host::Host direct;
-    direct.vendor = "TOLV";
-    direct.product = "QX-Merido";
-    direct.setTransport (120.0, 44100.0, false);
-    auto core = direct.instantiate (module);
-    ASSERT_NE (core, nullptr);
-    core->start (44100.0f, kBlock);
-    for (auto [index, value] : preset)
-        core->setParameter (index, value);
-
-    juce::AudioBuffer<float> viaVst3 (2, kBlock);
-    std::vector<float> inL (kBlock, 0.5f), inR (kBlock, 0.5f), outL (kBlock), outR (kBlock);
-    juce::MidiBuffer midi;
-    int firstDifference = -1;
-    float leftBeforeStart = 0.0f, largestMove = 0.0f;
-    for (int b = 0; b < kBlocks && firstDifference < 0; ++b)
-    {
-        const bool playing = b >= kStartBlock;
-        playHead.position = (juce::int64) b * kBlock;
-        playHead.playing = playing;
-        direct.timeInfo.samplePos = (double) b * kBlock;
-        direct.setTransport (120.0, 44100.0, playing);
-
-        for (int ch = 0; ch < 2; ++ch)
-            juce::FloatVectorOperations::fill (viaVst3.getWritePointer (ch), 0.5f, kBlock);
-        plugin->processBlock (viaVst3, midi);
-        float* ins[2] = { inL.data(), inR.data() };
-        float* outs[2] = { outL.data(), outR.data() };
-        core->processReplacing (ins, outs, kBlock);
-
-        for (int i = 0; i < kBlock && firstDifference < 0; ++i)
-            if (viaVst3.getSample (0, i) != outL[(size_t) i] || viaVst3.getSample (1, i) != outR[(size_t) i])
-                firstDifference = b * kBlock + i;
-        // "R > L Saw" parks at the right: the left channel is silent until
-        // the sweep starts.
-        if (b == kStartBlock - 1)
-            leftBeforeStart = outL.back();
-        if (b >= kStartBlock)
-            for (float x : outL)
-                largestMove = std::max (largestMove, std::abs (x - leftBeforeStart));
-    }
-    EXPECT_EQ (firstDifference, -1) << "the outputs part at sample " << firstDifference << " (transport start: "
-                                    << kStartBlock * kBlock << ")";
-    // And the transport did start the sweep: the pan left its parked position.
-    EXPECT_GT (largestMove, 0.05f);
+    const TransportCheck check = checkTransportStart (*plugin);
+    EXPECT_EQ (check.firstDifference, -1) << "the outputs part at sample " << check.firstDifference
+                                          << " (transport start: " << check.transportStart << ")";
+    EXPECT_GT (check.largestMove, 0.05f);
 }

@@ -110,6 +110,10 @@ EngineRig::EngineRig (const std::function<void (kelvor::SettingsStore&)>& prepar
     kelvor::APlugin::Options options;
     options.dialogs = std::make_unique<sys::ScriptedDialogs>();
     options.configDir = dir.path() / "config";
+    options.openFolder = [this] (const std::string& folder) {
+        openedFolders.push_back (folder);
+        return true;
+    };
     plugin = std::make_unique<kelvor::APlugin> (&engineHost, std::move (options));
     plugin->setSampleRate (44100.0f);
     for (Stereo* s : { &in, &out })

@@ -67,10 +67,14 @@ public:
     vst2::VstTimeInfo timeInfo {};
     /// False: the host answers a time request with nothing.
     bool answersTime = true;
-    const std::string product;
+    /// The host's product name: it decides whether state chunks are
+    /// exchanged, and an editor opened later reads it.
+    std::string product;
     /// What the plug-in told the host from the rig's thread: automation and edit gestures.
     std::vector<host::AutomationEvent> automation;
     std::vector<host::EditEvent> edits;
+    /// The folders "Open Explorer" opened (nothing is started on the desktop).
+    std::vector<std::string> openedFolders;
 
     void set (int slot, float value) { plugin->setParameter (slot, value); }
     void setStep (int slot, int step) { plugin->setParameter (slot, stepValue (slot, step)); }

@@ -48,6 +48,27 @@ void EditorRig::idle (std::uint32_t ms)
     editor->idle();
 }
 
+void EditorRig::choose (const gui::View& menu, const std::vector<std::string>& path)
+{
+    std::vector<gui::OffscreenWindow::MenuStep> steps;
+    for (const std::string& entry : path)
+        steps.push_back (gui::OffscreenWindow::MenuStep::chooseText (entry));
+    window->queueMenuSteps (std::move (steps));
+    click (menu);
+}
+
+void EditorRig::play()
+{
+    // The editor refresh comes at the audio path's 16384-sample mark.
+    constexpr int kRefreshMark = 16384;
+    auto& library = fx().presetLibrary();
+    library.waitUntilIdle (std::chrono::seconds (10));
+    engine.process (256);
+    library.waitUntilIdle (std::chrono::seconds (10));
+    engine.process (kRefreshMark);
+    idle();
+}
+
 void EditorRig::hover (const gui::View& v)
 {
     window->mouseMove (centreOf (v));

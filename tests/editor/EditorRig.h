@@ -61,5 +61,12 @@ public:
     std::vector<std::string> rightClickChoose (const gui::View& v, const std::string& entry);
     /// Moves the pointer onto a view and lets the idle cycle see it.
     void hover (const gui::View& v);
+    /// Opens a menu with a click on its middle and clicks the entries named
+    /// by `path`, one per level (a sub-menu's title opens it); entries it
+    /// cannot click leave the menu to be cancelled.
+    void choose (const gui::View& menu, const std::vector<std::string>& path);
+    /// The host plays a while: a requested preset load is read and applied,
+    /// the engine asks the editor to refresh, and the editor idles.
+    void play();
 };
 } // namespace editortest

@@ -7,14 +7,24 @@
 
 #include "X11Driver.h"
 
+#include "LibraryFixture.h"
 #include "core/model/ParameterTable.h"
 #include "core/resources/SkinLayout.h"
+#include "core/settings/SettingsNames.h"
+#include "core/settings/SettingsStore.h"
 #include "host/Host.h"
 #include "sys/Process.h"
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -130,6 +140,126 @@ int openFiles()
 
 gui::Point centre (skin::Box b) { return { b.x + b.w / 2, b.y + b.h / 2 }; }
 
+::Window parentOf (Display* dpy, ::Window w)
+{
+    ::Window root, parent = 0, *children = nullptr;
+    unsigned n = 0;
+    if (XQueryTree (dpy, w, &root, &parent, &children, &n) && children)
+        XFree (children);
+    return parent;
+}
+
+/// A desktop of the test's own: a private X server with a reparenting window
+/// manager (openbox) on it, as on a user's machine. DISPLAY names it while
+/// the object lives; both programs are ended with it.
+class Desktop
+{
+public:
+    Desktop()
+    {
+        if (sys::findProgram ("Xvfb").empty() || sys::findProgram ("openbox").empty())
+            return;
+        int fds[2];
+        if (pipe (fds) != 0)
+            return;
+        // Xvfb picks a free display number and writes it to the pipe.
+        server = spawn ({ "Xvfb", "-displayfd", std::to_string (fds[1]), "-screen", "0", "1600x900x24", "-nolisten", "tcp" });
+        close (fds[1]);
+        std::string number;
+        char c = 0;
+        while (server > 0 && read (fds[0], &c, 1) == 1 && c != '\n')
+            number += c;
+        close (fds[0]);
+        if (number.empty())
+            return;
+        if (const char* old = std::getenv ("DISPLAY"))
+            previousDisplay = old;
+        setenv ("DISPLAY", (":" + number).c_str(), 1);
+        manager = spawn ({ "openbox", "--sm-disable" });
+        running = manager > 0;
+    }
+    ~Desktop()
+    {
+        for (pid_t pid : { manager, server })
+            if (pid > 0)
+            {
+                kill (pid, SIGTERM);
+                waitpid (pid, nullptr, 0);
+            }
+        if (! previousDisplay.empty())
+            setenv ("DISPLAY", previousDisplay.c_str(), 1);
+    }
+    bool ok() const { return running; }
+
+    /// The window manager frames new windows: a probe window is mapped until
+    /// it has been put in a frame. (The manager announces itself before it
+    /// handles its first windows, and a window mapped meanwhile stays unmapped.)
+    static bool waitUntilManaging (Display* dpy)
+    {
+        XSetWindowAttributes a {};
+        const ::Window probe = XCreateWindow (dpy, DefaultRootWindow (dpy), 0, 0, 10, 10, 0, CopyFromParent, InputOutput,
+                                              CopyFromParent, 0, &a);
+        bool framed = false;
+        for (int attempt = 0; attempt < 40 && ! framed; ++attempt)
+        {
+            XMapWindow (dpy, probe);
+            XSync (dpy, False);
+            framed = waitFor ([&] { return parentOf (dpy, probe) != DefaultRootWindow (dpy); }, 250ms);
+            if (! framed)
+            {
+                XUnmapWindow (dpy, probe);
+                XSync (dpy, False);
+            }
+        }
+        XDestroyWindow (dpy, probe);
+        XSync (dpy, False);
+        return framed;
+    }
+    /// The window the manager names active, or 0.
+    static ::Window activeWindow (Display* dpy)
+    {
+        return windowProperty (dpy, DefaultRootWindow (dpy), "_NET_ACTIVE_WINDOW");
+    }
+
+private:
+    static pid_t spawn (const std::vector<std::string>& argv)
+    {
+        std::vector<char*> args;
+        for (const std::string& a : argv)
+            args.push_back (const_cast<char*> (a.c_str()));
+        args.push_back (nullptr);
+        posix_spawn_file_actions_t quiet;
+        posix_spawn_file_actions_init (&quiet);
+        posix_spawn_file_actions_addopen (&quiet, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&quiet, 2, "/tmp/kelvor-spawn.log", O_WRONLY | O_CREAT | O_APPEND, 0644);
+        pid_t pid = 0;
+        const int failed = posix_spawnp (&pid, args[0], &quiet, nullptr, args.data(), environ);
+        posix_spawn_file_actions_destroy (&quiet);
+        return failed ? 0 : pid;
+    }
+    static ::Window windowProperty (Display* dpy, ::Window w, const char* name)
+    {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char* data = nullptr;
+        ::Window value = 0;
+        if (XGetWindowProperty (dpy, w, XInternAtom (dpy, name, False), 0, 1, False, XA_WINDOW, &type, &format, &items,
+                                &after, &data) == Success && data != nullptr)
+        {
+            if (items == 1)
+                value = *reinterpret_cast<::Window*> (data);
+            XFree (data);
+        }
+        return value;
+    }
+
+    pid_t server = 0, manager = 0;
+    bool running = false;
+    std::string previousDisplay;
+};
+
+
 /// One block in which controller 7 sends `values` in turn, as a host's audio
 /// thread hands it over (effProcessEvents, then the block).
 void sendController7 (host::Plugin& plugin, std::initializer_list<unsigned char> values)
@@ -240,6 +370,90 @@ TEST (EditorInHost, ClicksAndDragsReachTheEnginesParameters)
     EXPECT_EQ (hosted.host.automation.back().index, slot::volume);
     EXPECT_TRUE (hosted.host.edits.front().begin && hosted.host.edits.front().index == slot::volume);
     hosted.close();
+}
+
+// On a desktop with a reparenting window manager the host's window sits in a
+// frame of the manager's, and the manager names the host's window active.
+// With the pointer over the editor, the arrow keys step the preset and Page
+// Down (which only the keyboard poll sees) steps the folder; while another
+// window is active the poll leaves the keys alone.
+TEST (EditorInHost, KeysStepPresetsAndFoldersUnderAWindowManager)
+{
+    const std::string xdotool = sys::findProgram ("xdotool");
+    if (xdotool.empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    presettest::BankFolder bank;
+    for (const char* special : { "001 Favorites", "999 Overflow Presets", "999 Unsaved Presets" })
+        bank.addFolder (special);
+    for (const char* preset : { "P01", "P02", "P03" })
+        bank.addPreset ("000 Introduction", preset);
+    bank.addPreset ("000 More", "O1"); // the next folder (folders go in name order)
+    kelvor::SettingsStore().writeText (kelvor::settings::kBankFolderDir, bank.path());
+
+    Desktop desktop;
+    if (! desktop.ok())
+        GTEST_SKIP() << "Xvfb or openbox is not installed";
+    x11test::Driver driver;
+    ASSERT_TRUE (driver.ok());
+    ASSERT_TRUE (Desktop::waitUntilManaging (driver.dpy)) << "openbox did not start";
+
+    HostedEditor hosted;
+    ASSERT_EQ (hosted.plugin->programName(), "P01");
+    AudioThread audio (*hosted.plugin); // deferred loads happen at the start of an audio block
+    const ::Window host = driver.makeParent (hosted.width, hosted.height);
+    ASSERT_TRUE (waitFor ([&] { return parentOf (driver.dpy, host) != DefaultRootWindow (driver.dpy); }))
+        << "the window manager puts the host's window in a frame";
+    ASSERT_TRUE (hosted.open (host));
+    ::Window child = 0;
+    auto idle = [&] { hosted.idle(); };
+    ASSERT_TRUE (waitFor ([&] { return (child = childOf (driver, host)) != 0 && driver.viewable (child); }, 5000ms, idle));
+
+    auto xdo = [&] (std::vector<std::string> args) {
+        args.insert (args.begin(), xdotool);
+        return sys::runProgram (args).exitCode;
+    };
+    auto activate = [&] (::Window w) {
+        ASSERT_EQ (xdo ({ "windowactivate", "--sync", std::to_string (w) }), 0);
+        ASSERT_TRUE (waitFor ([&] { return Desktop::activeWindow (driver.dpy) == w; }, 5000ms, idle));
+    };
+    // Idle for a while: the rate limit of 333 ms passes and the poll sees the keys up.
+    auto settle = [&] { waitFor ([] { return false; }, 400ms, idle); };
+    activate (host);
+    driver.moveTo (driver.rootOf (child, { 40, hosted.height - 20 }));
+    settle();
+
+    ASSERT_EQ (xdo ({ "key", "Down" }), 0);
+    EXPECT_TRUE (waitFor ([&] { return hosted.plugin->programName() == "P02"; }, 5000ms, idle))
+        << hosted.plugin->programName();
+    settle();
+
+    // Page Down held for a moment, as a user presses it: the next folder.
+    auto hold = [&] (KeySym key) {
+        driver.key (key, true);
+        waitFor ([] { return false; }, 150ms, idle);
+        driver.key (key, false);
+    };
+    hold (XK_Next);
+    EXPECT_TRUE (waitFor ([&] { return hosted.plugin->programName() == "O1"; }, 5000ms, idle))
+        << hosted.plugin->programName();
+    settle();
+
+    // Another application's window is active: Page Up does nothing.
+    XSetWindowAttributes a {};
+    const ::Window other = XCreateWindow (driver.dpy, DefaultRootWindow (driver.dpy), 0, 0, 200, 200, 0, CopyFromParent,
+                                          InputOutput, CopyFromParent, 0, &a);
+    XMapRaised (driver.dpy, other);
+    XSync (driver.dpy, False);
+    ASSERT_TRUE (waitFor ([&] { return driver.viewable (other); }));
+    activate (other);
+    driver.moveTo (driver.rootOf (child, { 40, hosted.height - 20 }));
+    settle();
+    hold (XK_Prior);
+    settle();
+    EXPECT_EQ (hosted.plugin->programName(), "O1");
+    hosted.close();
+    XDestroyWindow (driver.dpy, other);
+    XSync (driver.dpy, False);
 }
 
 TEST (EditorInHost, RightClickLatchesVolumeToController7ForEveryLaterInstance)

@@ -7,10 +7,11 @@
 //
 // usage: kelvor-gallery [--scale 0|1|2] [--page controls|front|manager|back]
 //                       [--library BANK_FOLDER] [--screenshot FILE.png [--menu]]
-//                       [--popup parameter|settings]
+//                       [--popup parameter|settings|preset|folder]
 // --menu opens the controls page's menu in the screenshot; --popup opens the
 // editor's parameter control menu (right click on Volume, after "Latch to
-// MIDI" so its marker shows) or its settings menu (the three-bar button).
+// MIDI" so its marker shows), its settings menu (the three-bar button), its
+// preset menu (with Quick Browse open) or its folder menu.
 // Closing the window ends the program.
 
 #include "EditorPage.h"
@@ -55,7 +56,7 @@ struct Options
     std::string library = KELVOR_FACTORY_LIBRARY;
     std::string shot;
     bool withMenu = false;
-    std::string popup; ///< "parameter" or "settings": the editor's pop-up in the screenshot
+    std::string popup; ///< "parameter", "settings", "preset" or "folder": the editor's pop-up in the screenshot
 };
 
 /// Opens the pop-up the options name on the editor and saves the picture of
@@ -105,6 +106,44 @@ void prepareEditor (gallery::EditorPage& page, gallery::Page which)
         page.idle();
 }
 
+/// Opens the editor's preset menu (a few presets browsed, Quick Browse open
+/// on the first folder's first range, on a screen reaching below the
+/// editor's window) or its folder menu.
+bool openEditorMenu (gallery::EditorPage& page, gui::OffscreenWindow& window, const std::string& which)
+{
+    kelvor::uEditor& editor = page.editor();
+    const kelvor::EditorScreens* screens = editor.screens();
+    kelvor::TOptionMenu* menu = which == "folder" ? screens->folderMenu : screens->presetMenu;
+    if (menu == nullptr)
+        return false;
+    std::vector<gui::OffscreenWindow::MenuStep> steps;
+    if (which != "folder")
+    {
+        std::string firstFolder;
+        {
+            auto session = page.engine().presetLibrary().session();
+            kelvor::BankStore& store = session.store;
+            const int folder = store.currentFolderIndex();
+            for (int slot : { 4, 2, 6 })
+                if (store.presetValid (folder, slot))
+                    store.loadPresetNow (store.folderName (folder), store.presetName (folder, slot));
+            firstFolder = store.folderName (0);
+        }
+        // The engine asks the editor to show the load at its next 16384-sample mark.
+        page.runAudio (16384);
+        page.idle();
+        for (const std::string& entry : { std::string ("Quick Browse"), firstFolder, std::string ("Preset 1-32") })
+            steps.push_back (gui::OffscreenWindow::MenuStep::chooseText (entry));
+        // The ranges hang below the editor's window, onto the desktop.
+        const gui::Rect frame = editor.frame()->getRect();
+        window.setScreen ({ 0, 0, frame.width(), frame.height() * 2 });
+    }
+    window.queueMenuSteps (std::move (steps));
+    const gui::Rect r = menu->getRect();
+    window.click ({ r.left + r.width() / 2, r.top + r.height() / 2 });
+    return window.lastPopupImage() != nullptr;
+}
+
 int screenshot (const Options& o)
 {
     if (o.page != gallery::Page::controls)
@@ -119,6 +158,11 @@ int screenshot (const Options& o)
         if (! page.editor().open (&parent))
             return 1;
         prepareEditor (page, o.page);
+        if (o.popup == "preset" || o.popup == "folder")
+        {
+            window->render();
+            return openEditorMenu (page, *window, o.popup) && window->lastPopupImage()->savePng (o.shot) ? 0 : 1;
+        }
         if (! o.popup.empty())
             return popupScreenshot (o, page, *window) ? 0 : 1;
         window->render();
@@ -249,7 +293,7 @@ int main (int argc, char** argv)
         else
         {
             std::fprintf (stderr, "usage: %s [--scale 0|1|2] [--page controls|front|manager|back] [--library BANK_FOLDER] "
-                                  "[--screenshot FILE.png [--menu] [--popup parameter|settings]]\n", argv[0]);
+                                  "[--screenshot FILE.png [--menu] [--popup parameter|settings|preset|folder]]\n", argv[0]);
             return 2;
         }
     }

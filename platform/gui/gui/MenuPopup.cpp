@@ -24,6 +24,7 @@ MenuPopup::MenuPopup (OptionMenu& root, Point where, const Rect& scr, MenuStyle 
 {
     if (! style.font)
         style.font = defaultFont();
+    root.aboutToShow();
     open.push_back (layout (root, where, nullptr));
 }
 
@@ -139,6 +140,7 @@ void MenuPopup::openSubMenu (std::size_t level, int position, bool highlightFirs
     if (open.size() > level + 1 && open[level + 1].menu == item.subMenu.get())
         return;
     closeAbove (level);
+    item.subMenu->aboutToShow();
     const Rect itemRect = open[level].itemRects[std::size_t (position)].translated (open[level].bounds.left,
                                                                                      open[level].bounds.top);
     open.push_back (layout (*item.subMenu, {}, &itemRect));

@@ -95,15 +95,17 @@ std::optional<MenuChoice> OffscreenWindow::runPopupMenu (OptionMenu& menu, Point
     popupEntries.clear();
     for (const OptionMenu::Item& item : menu.getItems())
         popupEntries.push_back (item.separator ? std::string ("-") : (item.disabled ? "-G" : "") + item.text);
-    MenuPopup popup (menu, where, frame.getRect(), style);
+    const Rect area = screen.value_or (frame.getRect());
+    MenuPopup popup (menu, where, area, style);
     auto snapshot = [&] {
         frame.redrawDirty();
-        popupImage = std::make_unique<Bitmap> (canvas.width(), canvas.height());
+        popupImage = std::make_unique<Bitmap> (area.width(), area.height());
         DrawContext dc (*popupImage);
-        dc.drawBitmap (canvas, canvas.bounds());
+        dc.clear ({ 0, 0, 0, 255 });
+        dc.drawBitmap (canvas, canvas.bounds().translated (-area.left, -area.top));
         for (std::size_t i = 0; i < popup.levels().size(); ++i)
         {
-            const Rect b = popup.levels()[i].bounds;
+            const Rect b = popup.levels()[i].bounds.translated (-area.left, -area.top);
             Bitmap level (b.width(), b.height());
             {
                 DrawContext ldc (level);
@@ -111,6 +113,11 @@ std::optional<MenuChoice> OffscreenWindow::runPopupMenu (OptionMenu& menu, Point
             }
             dc.drawBitmap (level, b);
         }
+    };
+    auto clickAt = [&popup] (Point p) {
+        popup.pointerMoved (p);
+        popup.pointerPressed (p);
+        popup.pointerReleased (p);
     };
     while (! popup.isDone() && ! menuSteps.empty())
     {
@@ -121,11 +128,7 @@ std::optional<MenuChoice> OffscreenWindow::runPopupMenu (OptionMenu& menu, Point
         {
             case MenuStep::key: popup.key (step.keyCode); break;
             case MenuStep::move: popup.pointerMoved (step.point); break;
-            case MenuStep::press:
-                popup.pointerMoved (step.point);
-                popup.pointerPressed (step.point);
-                popup.pointerReleased (step.point);
-                break;
+            case MenuStep::press: clickAt (step.point); break;
             case MenuStep::release: popup.pointerReleased (step.point); break;
             case MenuStep::choose:
             {
@@ -140,10 +143,7 @@ std::optional<MenuChoice> OffscreenWindow::runPopupMenu (OptionMenu& menu, Point
                     break;
                 }
                 const Rect& r = level.itemRects[i];
-                const Point p { level.bounds.left + r.left + r.width() / 2, level.bounds.top + r.top + r.height() / 2 };
-                popup.pointerMoved (p);
-                popup.pointerPressed (p);
-                popup.pointerReleased (p);
+                clickAt ({ level.bounds.left + r.left + r.width() / 2, level.bounds.top + r.top + r.height() / 2 });
                 break;
             }
         }

@@ -9,6 +9,7 @@
 #include "gui/PlatformWindow.h"
 
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,11 @@ public:
 
     // --- pop-up menus ---
     void queueMenuSteps (std::vector<MenuStep> steps);
-    /// The frame image with the last pop-up drawn over it, as it looked before
-    /// its final step.
+    /// The screen pop-ups are laid out in, in frame coordinates (the frame's
+    /// own area unless set): a larger one lets a menu hang below the frame.
+    void setScreen (const Rect& area) { screen = area; }
+    /// The screen with the frame image at its place and the last pop-up drawn
+    /// over it, as it looked before its final step.
     const Bitmap* lastPopupImage() const noexcept { return popupImage.get(); }
     int popupCount() const noexcept { return popups; }
     /// The entries of the last pop-up's top level, written as they are added
@@ -90,6 +94,7 @@ private:
     Point mouse { -1, -1 };
     Buttons held = 0;
     std::deque<MenuStep> menuSteps;
+    std::optional<Rect> screen;
     std::unique_ptr<Bitmap> popupImage;
     int popups = 0;
     std::vector<std::string> popupEntries;

@@ -24,6 +24,18 @@ int OptionMenu::addEntry (const std::string& text)
     }
     else
         item.text = text;
+    return add (std::move (item));
+}
+
+int OptionMenu::addLiteralEntry (const std::string& text)
+{
+    Item item;
+    item.text = text;
+    return add (std::move (item));
+}
+
+int OptionMenu::add (Item item)
+{
     items.push_back (std::move (item));
     if (items.back().separator)
         return -1;
@@ -33,20 +45,37 @@ int OptionMenu::addEntry (const std::string& text)
 
 int OptionMenu::addSubMenu (const std::string& title, std::shared_ptr<OptionMenu> subMenu)
 {
-    const int index = addEntry (title == "-" ? std::string (" -") : title);
-    items.back().subMenu = std::move (subMenu);
-    return index;
+    Item item;
+    item.text = title;
+    item.subMenu = std::move (subMenu);
+    return add (std::move (item));
 }
 
 void OptionMenu::removeAllEntries()
 {
     items.clear();
+    pendingFill = nullptr;
     entryCount = 0;
     current = -1;
     lastChoice = {};
     setMax (0.0f);
     setValue (0.0f);
     setDirty();
+}
+
+void OptionMenu::fillWhenShown (std::function<void (OptionMenu&)> fill)
+{
+    pendingFill = std::move (fill);
+}
+
+void OptionMenu::aboutToShow()
+{
+    if (! pendingFill)
+        return;
+    // Dropped first: the fill may add entries that have fills of their own.
+    auto fill = std::move (pendingFill);
+    pendingFill = nullptr;
+    fill (*this);
 }
 
 const OptionMenu::Item* OptionMenu::getEntry (int index) const

@@ -2,7 +2,12 @@
 // gui::OptionMenu: a control that shows its current entry and opens a pop-up
 // menu of entries and sub-menus when clicked. Entry texts follow one
 // convention: "-" alone is a separator; a text starting with "-G" is a
-// disabled entry shown without those two characters.
+// disabled entry shown without those two characters. Texts that come from
+// users (preset and folder names) are added literally instead, so a name "-"
+// or "-Glitch" is an ordinary entry; sub-menu titles are always literal.
+//
+// A menu can make its entries only when it is about to be shown (a large
+// sub-menu that is rarely opened costs nothing until then).
 //
 // Entries are numbered by their index among the entries that are not
 // separators: that is the "chosen index" the listener reads afterwards.
@@ -10,6 +15,7 @@
 #include "gui/Control.h"
 #include "gui/DrawContext.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,9 +48,19 @@ public:
 
     /// Adds an entry (or a separator for "-"); answers its chosen index, -1 for a separator.
     int addEntry (const std::string& text);
-    /// Adds an entry that opens a sub-menu; answers its chosen index.
+    /// Adds an entry shown exactly as given (never a separator, never
+    /// disabled); answers its chosen index.
+    int addLiteralEntry (const std::string& text);
+    /// Adds an entry that opens a sub-menu, its title shown as given; answers its chosen index.
     int addSubMenu (const std::string& title, std::shared_ptr<OptionMenu> subMenu);
+    /// Removes every entry (and a pending fill).
     void removeAllEntries();
+
+    /// `fill` makes the entries the first time the menu is about to be shown
+    /// (then it is dropped); replaces a pending one.
+    void fillWhenShown (std::function<void (OptionMenu&)> fill);
+    /// Runs the pending fill, if any (pop-ups call it before showing a menu).
+    void aboutToShow();
 
     /// Number of entries that are not separators.
     int getNumEntries() const noexcept { return entryCount; }
@@ -88,7 +104,10 @@ public:
     bool onWheel (Point, float distance, Buttons) override;
 
 private:
+    int add (Item item);
+
     std::vector<Item> items;
+    std::function<void (OptionMenu&)> pendingFill;
     int entryCount = 0;
     int current = -1;
     MenuChoice lastChoice;

@@ -46,6 +46,22 @@ void takeFollowingMoves (Display* dpy, XEvent& e)
     return w;
 }
 
+/// `candidate` is `w` or one of the windows `w` lies in (the root excluded).
+bool isSelfOrAncestor (Display* dpy, ::Window candidate, ::Window w)
+{
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    for (int guard = 0; guard < 64 && w != 0; ++guard)
+    {
+        if (w == candidate) return true;
+        if (! XQueryTree (dpy, w, &root, &parent, &children, &count)) return false;
+        if (children) XFree (children);
+        if (parent == root) return false;
+        w = parent;
+    }
+    return false;
+}
+
 /// An override-redirect window on the root (pop-up menu level, tool-tip).
 struct PopupWindow
 {
@@ -267,8 +283,10 @@ bool X11Window::isActive() const
 {
     if (st->destroyed) return false;
     Display* dpy = st->dpy;
-    const ::Window top = topLevelOf (dpy, st->win);
-    // With a window manager: the active window it announces.
+    // With a window manager: the active window it announces. That is the
+    // host's own top-level window, which a reparenting manager (GNOME, KDE,
+    // Xfce, openbox) puts inside a frame of its own: so the editor counts as
+    // active when the active window is its window or any window it lies in.
     Atom type = 0;
     int format = 0;
     unsigned long items = 0, after = 0;
@@ -280,14 +298,14 @@ bool X11Window::isActive() const
     {
         const ::Window active = items == 1 ? *reinterpret_cast<::Window*> (data) : 0;
         XFree (data);
-        if (items == 1) return active == top;
+        if (items == 1) return active != 0 && isSelfOrAncestor (dpy, active, st->win);
     }
     // Without one: the keyboard focus lies in our top-level window.
     ::Window focus = 0;
     int revert = 0;
     XGetInputFocus (dpy, &focus, &revert);
     if (focus == None || focus == PointerRoot) return false;
-    return topLevelOf (dpy, focus) == top;
+    return topLevelOf (dpy, focus) == topLevelOf (dpy, st->win);
 }
 
 void X11Window::takeKeyboardFocus()

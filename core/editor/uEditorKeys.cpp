@@ -1,0 +1,144 @@
+// uEditor: stepping presets and folders from the keyboard, the preset and
+// folder menus' arrows and the wheel over them.
+//
+// The key table: Up and Down step the preset by one, Left and Right by one
+// column (a range of the preset menu), Page Up and Page Down step the folder.
+// Keys reach it on three paths, all only while the "Key" setting is on:
+// - the host's key events, from the hosts known to send them (product name
+//   starting "Cuba"), while no menu is open, the pointer is over the editor
+//   and the editor's window is the active one;
+// - the frame's own key handler, for the keys the window system sends to the
+//   editor's window (it has the focus, or the pointer is over it while the
+//   host's window has it): the four arrow keys;
+// - with every other host, a look at the keyboard at the end of each idle
+//   cycle under the same conditions as the host's events: a key that is held
+//   acts once, and acts again only after every key of the table was released.
+// Keys do nothing while a text field of the editor takes them. Every step,
+// whatever its path, goes through one rate limit (333 ms).
+
+#include "core/editor/uEditor.h"
+
+#include "gui/TextEdit.h"
+
+namespace kelvor
+{
+namespace
+{
+bool isArrowKey (int key)
+{
+    return key == gui::vkLeft || key == gui::vkUp || key == gui::vkRight || key == gui::vkDown;
+}
+
+/// The keys the poll looks at, in the order it looks.
+constexpr gui::VirtualKey kPolledKeys[] = { gui::vkUp, gui::vkDown, gui::vkRight, gui::vkLeft, gui::vkPageDown, gui::vkPageUp };
+
+/// How far Left and Right step on the front and back screens: one range of the preset menu.
+constexpr int kFrontKeyColumn = presetmenu::kRangeSize;
+} // namespace
+
+void uEditor::stepPreset (int delta)
+{
+    if (! isOpen() || delta == 0 || ! stepLimit.accept (now()))
+        return;
+    PresetLibrary& library = plugin.presetLibrary();
+    auto session = library.session();
+    const BankStore& store = session.store;
+    if (! store.currentValid())
+        return;
+    const int folder = store.currentFolderIndex();
+    const int preset = store.currentPresetIndex();
+    if (folder < 0 || preset < 0)
+        return;
+    // No wrap-around: a slot beyond either end is no request.
+    library.requestLoadByIndex (folder, preset + delta);
+}
+
+void uEditor::stepFolder (int delta)
+{
+    if (! isOpen() || delta == 0 || ! stepLimit.accept (now()))
+        return;
+    {
+        auto session = plugin.presetLibrary().session();
+        const int folder = session.store.currentFolderIndex();
+        if (folder < 0)
+            return;
+        // Loads the folder's first preset at once (an empty folder gets "Default").
+        session.store.selectFolderByIndex (folder + delta);
+    }
+    refreshNow();
+}
+
+int uEditor::keyColumn() const
+{
+    return kFrontKeyColumn;
+}
+
+bool uEditor::selectByKey (int key)
+{
+    switch (key)
+    {
+        case gui::vkUp: stepPreset (-1); return true;
+        case gui::vkDown: stepPreset (+1); return true;
+        case gui::vkLeft: stepPreset (-keyColumn()); return true;
+        case gui::vkRight: stepPreset (+keyColumn()); return true;
+        case gui::vkPageUp: stepFolder (-1); return true;
+        case gui::vkPageDown: stepFolder (+1); return true;
+        default: return false;
+    }
+}
+
+bool uEditor::textFieldHasFocus() const
+{
+    const auto* field = dynamic_cast<const gui::TextEdit*> (frameObject->getFocusView());
+    return field != nullptr && field->isEditing();
+}
+
+bool uEditor::pointerInFrame() const
+{
+    const gui::Point p = frameObject->getCurrentMouseLocation();
+    return p.x >= 0 && p.y >= 0 && p.x <= frameObject->getWidth() && p.y <= frameObject->getHeight();
+}
+
+bool uEditor::onKeyDown (vst2::VstKeyCode& key)
+{
+    // Answering false leaves the key to the host.
+    if (! isOpen() || ! frameObject || ! keyboard || ! hostKeysFlag || menuOpen || textFieldHasFocus() || ! pointerInFrame()
+        || ! frameObject->isWindowActive())
+        return false;
+    return selectByKey (key.virt);
+}
+
+bool uEditor::frameKeyDown (const gui::KeyCode& key)
+{
+    if (! keyboard || ! isArrowKey (key.virt) || textFieldHasFocus())
+        return false;
+    return selectByKey (key.virt);
+}
+
+void uEditor::pollKeyboard()
+{
+    if (hostKeysFlag || menuOpen || ! keyboard || ! frameObject->isWindowActive())
+        return;
+    if (! pointerInFrame() || textFieldHasFocus())
+    {
+        // A key pressed elsewhere, or typed into a field, does not act when
+        // the pointer comes back or the field is left.
+        keyLatch = true;
+        return;
+    }
+    bool anyDown = false;
+    for (const gui::VirtualKey key : kPolledKeys)
+    {
+        if (! frameObject->isKeyDown (key))
+            continue;
+        anyDown = true;
+        if (! keyLatch)
+        {
+            keyLatch = true;
+            selectByKey (key);
+        }
+    }
+    if (! anyDown)
+        keyLatch = false;
+}
+} // namespace kelvor
