@@ -33,26 +33,26 @@ public:
     ControlFactory (gui::ControlListener& listener, APlugin& engine, const EditorSkin& skin, ControlRegistry& registry);
 
     /// A two-state switch; null without its bitmap. Registered with the parameter tool-tip.
-    std::unique_ptr<TOnOff> makeSwitch (const skin::ControlSpec& spec);
+    std::unique_ptr<TOnOff> makeSwitch (const skin::ControlSpec& entry);
     /// A momentary bitmap button (tag 9999); null without its bitmap. Registered.
-    std::unique_ptr<gui::KickButton> makeButton (const skin::ControlSpec& spec);
+    std::unique_ptr<gui::KickButton> makeButton (const skin::ControlSpec& entry);
     /// An invisible momentary button over an area (tag 9999). Registered unless told not to.
-    std::unique_ptr<gui::KickButton> makeArea (const skin::ControlSpec& spec, bool registered = true);
+    std::unique_ptr<gui::KickButton> makeArea (const skin::ControlSpec& entry, bool registered = true);
     /// A radio button (tag 9999); null without its bitmap. Not registered.
-    std::unique_ptr<TRadioButton> makeRadio (const skin::ControlSpec& spec);
+    std::unique_ptr<TRadioButton> makeRadio (const skin::ControlSpec& entry);
     /// A parameter knob; null for a tag that is not a parameter slot.
-    std::unique_ptr<TKnob> makeKnob (const skin::ControlSpec& spec);
+    std::unique_ptr<TKnob> makeKnob (const skin::ControlSpec& entry);
     /// An option menu with its entries, registered with both flags.
-    std::unique_ptr<TOptionMenu> makeOptionMenu (const skin::ControlSpec& spec, std::span<const std::string_view> entries,
+    std::unique_ptr<TOptionMenu> makeOptionMenu (const skin::ControlSpec& entry, std::span<const std::string_view> entries,
                                                  TOptionMenu::Mode mode, gui::Align align, gui::Color text);
     /// The menu of a stepped parameter (its value names, centred, arrow
     /// zones, green); null for a continuous slot.
-    std::unique_ptr<TOptionMenu> makeParameterMenu (const skin::ControlSpec& spec);
-    std::unique_ptr<TVu> makeMeter (const skin::ControlSpec& spec);
-    std::unique_ptr<THorizontalSlider> makePanDisplay (const skin::ControlSpec& spec);
-    std::unique_ptr<TLFOScreen> makeLfoDisplay (const skin::ControlSpec& spec);
-    std::unique_ptr<TControlMenu> makeControlMenu (const skin::ControlSpec& spec);
-    std::unique_ptr<TReadout> makeReadout (const skin::ControlSpec& spec, std::string text);
+    std::unique_ptr<TOptionMenu> makeParameterMenu (const skin::ControlSpec& entry);
+    std::unique_ptr<TVu> makeMeter (const skin::ControlSpec& entry);
+    std::unique_ptr<THorizontalSlider> makePanDisplay (const skin::ControlSpec& entry);
+    std::unique_ptr<TLFOScreen> makeLfoDisplay (const skin::ControlSpec& entry);
+    std::unique_ptr<TControlMenu> makeControlMenu (const skin::ControlSpec& entry);
+    std::unique_ptr<TReadout> makeReadout (const skin::ControlSpec& entry, std::string text);
 
     int scaleIndex() const noexcept { return skin.scaleIndex(); }
 
@@ -60,7 +60,7 @@ public:
     static std::span<const std::string_view> valueNames (int slot) noexcept;
 
 private:
-    gui::Rect bitmapRect (const skin::ControlSpec& spec) const;
+    gui::Rect bitmapRect (const skin::ControlSpec& entry) const;
     void enrol (gui::Control& control, bool menuIndexed, bool parameterTooltip);
 
     gui::ControlListener& listener;

@@ -87,8 +87,8 @@ EditorScreens::EditorScreens (ControlFactory& factory, int vendorVersion)
             if (i < std::size_t (skin::sharedFrontRows))
                 sharedViews.push_back (v);
         }
-    for (const skin::ControlSpec& spec : skin::backScreen)
-        if (gui::View* v = build (factory, spec, vendorVersion))
+    for (const skin::ControlSpec& entry : skin::backScreen)
+        if (gui::View* v = build (factory, entry, vendorVersion))
             backViews.push_back (v);
 
     presetMenu = as<TOptionMenu> (withRole (Role::presetMenu));
@@ -114,55 +114,55 @@ EditorScreens::EditorScreens (ControlFactory& factory, int vendorVersion)
     }
 }
 
-gui::View* EditorScreens::adopt (std::unique_ptr<gui::View> view, const skin::ControlSpec& spec)
+gui::View* EditorScreens::adopt (std::unique_ptr<gui::View> view, const skin::ControlSpec& entry)
 {
     if (! view)
         return nullptr;
     gui::View* raw = view.get();
     owned.push_back (std::move (view));
-    names.push_back ({ raw, roleOfName (spec.name), spec.tooltip, spec.detail });
+    names.push_back ({ raw, roleOfName (entry.name), entry.tooltip, entry.detail });
     return raw;
 }
 
-gui::View* EditorScreens::build (ControlFactory& factory, const skin::ControlSpec& spec, int vendorVersion)
+gui::View* EditorScreens::build (ControlFactory& factory, const skin::ControlSpec& entry, int vendorVersion)
 {
     using K = skin::Kind;
     const gui::Color grey = colourOf (skin::colour::grey);
-    switch (spec.kind)
+    switch (entry.kind)
     {
         case K::presetMenu:
         case K::folderMenu:
         {
             // Their entries come from the preset library (PresetMenus); they show the current names.
-            const auto mode = spec.kind == K::presetMenu ? TOptionMenu::Mode::preset : TOptionMenu::Mode::folder;
-            auto menu = factory.makeOptionMenu (spec, {}, mode, gui::Align::left, grey);
+            const auto mode = entry.kind == K::presetMenu ? TOptionMenu::Mode::preset : TOptionMenu::Mode::folder;
+            auto menu = factory.makeOptionMenu (entry, {}, mode, gui::Align::left, grey);
             menu->setTextOffset (kCaptionTextOffset[factory.scaleIndex()]);
-            return adopt (std::move (menu), spec);
+            return adopt (std::move (menu), entry);
         }
         case K::plainMenu:
         {
             const std::span<const std::string_view> entries =
-                spec.tag == skin::tagEcsMenu ? std::span<const std::string_view> (skin::ecsMenuEntries)
+                entry.tag == skin::tagEcsMenu ? std::span<const std::string_view> (skin::ecsMenuEntries)
                                              : std::span<const std::string_view> (skin::screenSizeEntries);
-            return adopt (factory.makeOptionMenu (spec, entries, TOptionMenu::Mode::plain, gui::Align::center, grey), spec);
+            return adopt (factory.makeOptionMenu (entry, entries, TOptionMenu::Mode::plain, gui::Align::center, grey), entry);
         }
         case K::parameterMenu:
         {
-            auto menu = factory.makeParameterMenu (spec);
+            auto menu = factory.makeParameterMenu (entry);
             if (menu)
                 parameterMenuList.push_back (menu.get());
-            return adopt (std::move (menu), spec);
+            return adopt (std::move (menu), entry);
         }
-        case K::button: return adopt (factory.makeButton (spec), spec);
-        case K::area: return adopt (factory.makeArea (spec, roleOfName (spec.name) != Role::fullFrameArea), spec);
-        case K::switchControl: return adopt (factory.makeSwitch (spec), spec);
-        case K::radio: return adopt (factory.makeRadio (spec), spec);
-        case K::knob: return adopt (factory.makeKnob (spec), spec);
-        case K::controlMenu: return adopt (factory.makeControlMenu (spec), spec);
-        case K::meter: return adopt (factory.makeMeter (spec), spec);
-        case K::panDisplay: return adopt (factory.makePanDisplay (spec), spec);
-        case K::lfoDisplay: return adopt (factory.makeLfoDisplay (spec), spec);
-        case K::readout: return adopt (factory.makeReadout (spec, versionReadoutText (vendorVersion)), spec);
+        case K::button: return adopt (factory.makeButton (entry), entry);
+        case K::area: return adopt (factory.makeArea (entry, roleOfName (entry.name) != Role::fullFrameArea), entry);
+        case K::switchControl: return adopt (factory.makeSwitch (entry), entry);
+        case K::radio: return adopt (factory.makeRadio (entry), entry);
+        case K::knob: return adopt (factory.makeKnob (entry), entry);
+        case K::controlMenu: return adopt (factory.makeControlMenu (entry), entry);
+        case K::meter: return adopt (factory.makeMeter (entry), entry);
+        case K::panDisplay: return adopt (factory.makePanDisplay (entry), entry);
+        case K::lfoDisplay: return adopt (factory.makeLfoDisplay (entry), entry);
+        case K::readout: return adopt (factory.makeReadout (entry, versionReadoutText (vendorVersion)), entry);
         default: return nullptr; // the manager screen's lists and search field
     }
 }

@@ -92,8 +92,8 @@ private:
         std::string_view detail;
     };
 
-    gui::View* build (ControlFactory& factory, const skin::ControlSpec& spec, int vendorVersion);
-    gui::View* adopt (std::unique_ptr<gui::View> view, const skin::ControlSpec& spec);
+    gui::View* build (ControlFactory& factory, const skin::ControlSpec& entry, int vendorVersion);
+    gui::View* adopt (std::unique_ptr<gui::View> view, const skin::ControlSpec& entry);
     const Named* named (const gui::View* view) const noexcept;
 
     std::vector<std::unique_ptr<gui::View>> owned;
