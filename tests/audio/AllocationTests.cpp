@@ -149,7 +149,8 @@ TEST (AudioThread, NoAllocationLockFileCallOrPageFaultAfterTheFirstBlockInEveryM
         EXPECT_EQ (callCounts().allocations.load(), 0);
         EXPECT_EQ (callCounts().locks.load(), 0);
         EXPECT_EQ (callCounts().fileCalls.load(), 0);
-        EXPECT_EQ (callCounts().pageFaults.load(), 0);
+        if (testsupport::pageFaultsAreCounted)
+            EXPECT_EQ (callCounts().pageFaults.load(), 0);
         EXPECT_GT (editor.calls, 0);
         EXPECT_EQ (rig->queuedMidiEvents(), 0);
     }
@@ -205,5 +206,6 @@ TEST (AudioThread, NothingIsAllocatedLockedOrReadWhileTheEditorOpensIdlesAndClos
     EXPECT_EQ (callCounts().allocations.load(), 0);
     EXPECT_EQ (callCounts().locks.load(), 0);
     EXPECT_EQ (callCounts().fileCalls.load(), 0);
-    EXPECT_EQ (callCounts().pageFaults.load(), 0);
+    if (testsupport::pageFaultsAreCounted)
+        EXPECT_EQ (callCounts().pageFaults.load(), 0);
 }

@@ -27,6 +27,17 @@ struct CallCounts
     }
 };
 
+/// Whether the audited thread's page faults are its own doing. Under
+/// AddressSanitizer they are not: its allocator poisons, quarantines and hands
+/// memory back to the system for every thread, so a thread that only touches
+/// its own buffers can still fault on their shadow pages. Allocations, locks
+/// and file calls count in every build.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool pageFaultsAreCounted = false;
+#else
+inline constexpr bool pageFaultsAreCounted = true;
+#endif
+
 /// The counts of every audited scope since the last reset.
 CallCounts& callCounts() noexcept;
 
