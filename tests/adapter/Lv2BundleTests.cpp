@@ -323,16 +323,20 @@ TEST_F (Lv2Bundle, RendersAFileThroughJucesLv2HostingAsKelvorRenderDoes)
 {
     // A file rendered through the LV2 plug-in by JUCE's LV2 hosting in a
     // host's blocks, with the transport stopped, equals kelvor-render's
-    // rendering of it through the core with the same (start-up) settings.
+    // rendering of it through the core with the same settings ("Volume", set
+    // by the host, changes the sound; the start-up settings alone pass the
+    // input through unchanged).
     installCopy();
     const juce::AudioBuffer<float> input = testSignal (2, kFrames);
-    const juce::AudioBuffer<float> core = renderThroughCore (renderFolder (input), {});
+    const juce::AudioBuffer<float> core = renderThroughCore (renderFolder (input), { "Volume=0.3" });
     ASSERT_EQ (core.getNumChannels(), 2);
     ASSERT_EQ (core.getNumSamples(), kFrames);
+    ASSERT_NE (compare (core, input).firstFrame, -1);
 
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
-    plugin->prepareToPlay (44100.0, kBlock);
+    inCoreOrder (*plugin)[1]->setValue (0.3f); // "Volume"
+    plugin->prepareToPlay (kRate, kBlock);
     juce::AudioBuffer<float> block (2, kBlock);
     juce::MidiBuffer midi;
     int firstDifference = -1;
