@@ -26,7 +26,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <sstream>
 
@@ -207,6 +206,8 @@ TEST_F (Lv2Bundle, TheInstallStepPutsTheBundleWhereLilvListsItWithItsPorts)
     EXPECT_EQ (parameters, 256u);
 }
 
+namespace
+{
 /// The folder of a test's sound files, holding in.wav: the test signal,
 /// stereo, as 32-bit float (so that every rendering of it is written as float).
 fs::path renderFolder (const juce::AudioBuffer<float>& input)
@@ -251,6 +252,7 @@ Difference compare (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<f
             }
     return d;
 }
+} // namespace
 
 TEST_F (Lv2Bundle, RendersAFileThroughALilvHostAsKelvorRenderDoes)
 {
@@ -277,19 +279,21 @@ TEST_F (Lv2Bundle, RendersAFileThroughALilvHostAsKelvorRenderDoes)
 
     struct Case
     {
-        std::vector<std::string> settings;
-        bool coreProcesses; // else the host's bypass passes the input through
+        std::vector<std::string> parameters; // "NAME=VALUE", for both renderers
+        bool hostBypass;                     // the "enabled" port at 0: the input passes through
     };
     const Case cases[] = {
-        { {}, true },                             // start-up settings
-        { { "Volume=0.3" }, true },               // a parameter, sent as patch:Set
-        { { "Volume=0.3", "enabled=0" }, false }, // the host's bypass
+        { {}, false },               // start-up settings
+        { { "Volume=0.3" }, false }, // a parameter, sent as patch:Set
+        { { "Volume=0.3" }, true },
     };
     for (const Case& c : cases)
     {
-        std::string named;
+        std::string named = c.hostBypass ? " enabled=0" : "";
         std::vector<std::string> command { lv2Render, "--block", std::to_string (kBlock) };
-        for (const std::string& setting : c.settings)
+        if (c.hostBypass)
+            command.insert (command.end(), { "--set", "enabled=0" });
+        for (const std::string& setting : c.parameters)
         {
             command.insert (command.end(), { "--set", setting });
             named += " " + setting;
@@ -303,16 +307,13 @@ TEST_F (Lv2Bundle, RendersAFileThroughALilvHostAsKelvorRenderDoes)
         ASSERT_EQ (viaLilv.getNumChannels(), 2);
         ASSERT_EQ (viaLilv.getNumSamples(), kFrames);
 
-        std::vector<std::string> coreSettings;
-        std::copy_if (c.settings.begin(), c.settings.end(), std::back_inserter (coreSettings),
-                      [] (const std::string& s) { return s.rfind ("enabled=", 0) != 0; });
-        const juce::AudioBuffer<float> expected = c.coreProcesses ? renderThroughCore (dir, coreSettings) : input;
+        const juce::AudioBuffer<float> expected = c.hostBypass ? input : renderThroughCore (dir, c.parameters);
         ASSERT_EQ (expected.getNumSamples(), kFrames);
         const Difference d = compare (viaLilv, expected);
         EXPECT_EQ (d.firstFrame, -1) << "the renderings part at frame " << d.firstFrame << ", by up to " << d.largest;
         EXPECT_GT (viaLilv.getMagnitude (0, kFrames), 0.01f);
         // A setting that changes the sound does so: the core did the work.
-        if (c.coreProcesses && ! c.settings.empty())
+        if (! c.hostBypass && ! c.parameters.empty())
         {
             EXPECT_NE (compare (viaLilv, input).firstFrame, -1);
         }
