@@ -12,8 +12,9 @@ KELVOR_PACKAGES=(
   juce-modules-source libasound2-dev libflac-dev libvorbis-dev libogg-dev
   libxrandr-dev libxinerama-dev libxcursor-dev libxcomposite-dev libxext-dev
   dpf-plugins-vst
-  # the LV2 bundle's tests: lv2ls, lv2info and lv2apply
-  lilv-utils
+  # the LV2 bundle's tests: lv2ls and lv2info, and lilv's headers for the
+  # test host kelvor-lv2-render
+  lilv-utils liblilv-dev
   # the fuzzers (scripts/fuzz.sh): clang and its libFuzzer
   clang libclang-rt-dev
 )

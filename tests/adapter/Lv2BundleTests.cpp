@@ -1,10 +1,12 @@
 // The built KELVOR.lv2 as LV2 hosts see it, in the test's own home folder
 // (~/.lv2/KELVOR.lv2): installed by the install step and listed by lilv's
-// tools (lv2ls, lv2info), and loaded through JUCE's LV2 hosting: rendering a
-// file exactly as kelvor-render does, the core's parameters and defaults, the
-// LV2 state round trip, the bypasses, the host's transport and the core found
-// in the install folder. The lilv tools come from Debian's lilv-utils
-// (scripts/deps.sh installs it); where they are missing, their test is
+// tools (lv2ls, lv2info); rendering a file exactly as kelvor-render does,
+// through kelvor-lv2-render (a small host on lilv's C API, not JUCE) and
+// through JUCE's LV2 hosting; and, through JUCE's LV2 hosting, the core's
+// parameters and defaults, the LV2 state round trip, the bypasses, the host's
+// transport and the core found in the install folder. The lilv tools come
+// from Debian's lilv-utils, kelvor-lv2-render is built on liblilv-dev
+// (scripts/deps.sh installs both); where they are missing, their test is
 // skipped and says so.
 
 #include "AdapterFixture.h"
@@ -18,6 +20,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -31,6 +35,9 @@ namespace fs = std::filesystem;
 namespace
 {
 constexpr const char* kUri = "https://www.tolvane.com/plugins/KELVOR";
+/// The renderings compared with kelvor-render's: half a second at 44.1 kHz in 512-frame blocks.
+constexpr int kFrames = 22050, kBlock = 512;
+constexpr double kRate = 44100.0;
 
 std::string fileText (const fs::path& path)
 {
@@ -199,32 +206,138 @@ TEST_F (Lv2Bundle, TheInstallStepPutsTheBundleWhereLilvListsItWithItsPorts)
     EXPECT_EQ (parameters, 256u);
 }
 
-TEST_F (Lv2Bundle, RendersAFileAsKelvorRenderDoes)
+namespace
 {
-    // A file rendered through the LV2 plug-in in a host's blocks, with the
-    // transport stopped, equals kelvor-render's rendering of it through the
-    // core with the same (start-up) settings.
-    //
-    // lilv's own lv2apply cannot be the host here: it refuses every plug-in
-    // with an event (atom) port it must connect ("Port 4 has unsupported
-    // type"), and JUCE's LV2 wrapper always has two, its parameters and MIDI
-    // travelling there; JUCE's LV2 hosting is built on lilv as well.
-    constexpr int kFrames = 22050, kBlock = 512;
-    installCopy();
+/// The folder of a test's sound files, holding in.wav: the test signal,
+/// stereo, as 32-bit float (so that every rendering of it is written as float).
+fs::path renderFolder (const juce::AudioBuffer<float>& input)
+{
     const fs::path dir = sys::homeDir() / "render";
     fs::create_directories (dir);
+    writeWav (dir / "in.wav", input, kRate);
+    return dir;
+}
+
+/// kelvor-render's rendering of `dir`/in.wav through the built core with the
+/// transport stopped, in blocks of kBlock frames, after `settings`
+/// ("NAME=VALUE"); empty when it failed.
+juce::AudioBuffer<float> renderThroughCore (const fs::path& dir, const std::vector<std::string>& settings)
+{
+    std::vector<std::string> command { KELVOR_RENDER_PATH, "--quiet", "--stopped", "--block", std::to_string (kBlock), "--plugin", KELVOR_SO_PATH };
+    for (const std::string& setting : settings)
+        command.insert (command.end(), { "--set", setting });
+    command.insert (command.end(), { (dir / "in.wav").string(), (dir / "core.wav").string() });
+    const sys::ProgramResult result = sys::runProgram (command);
+    EXPECT_EQ (result.exitCode, 0) << result.output;
+    return result.exitCode == 0 ? readWav (dir / "core.wav") : juce::AudioBuffer<float>();
+}
+
+/// The first frame at which two renderings differ (-1: none) and the largest
+/// difference between them.
+struct Difference
+{
+    int firstFrame = -1;
+    float largest = 0.0f;
+};
+
+Difference compare (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+{
+    Difference d;
+    for (int i = 0; i < std::min (a.getNumSamples(), b.getNumSamples()); ++i)
+        for (int ch = 0; ch < std::min (a.getNumChannels(), b.getNumChannels()); ++ch)
+            if (a.getSample (ch, i) != b.getSample (ch, i))
+            {
+                d.firstFrame = d.firstFrame < 0 ? i : d.firstFrame;
+                d.largest = std::max (d.largest, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+            }
+    return d;
+}
+} // namespace
+
+TEST_F (Lv2Bundle, RendersAFileThroughALilvHostAsKelvorRenderDoes)
+{
+    // A file rendered through the installed bundle by kelvor-lv2-render, a
+    // host on lilv's C API in 512-frame blocks with the transport stopped,
+    // equals kelvor-render's rendering of it through the core with the same
+    // settings, bit for bit. Parameters reach the plug-in as patch:Set
+    // messages with the first block, the host's bypass on the "enabled" port.
+    //
+    // lilv's own lv2apply cannot be the host: it refuses every plug-in with
+    // an event (atom) port it must connect ("Port 4 has unsupported type"),
+    // and JUCE's LV2 wrapper always has two.
+    //
+    // The settings are ones the core applies at once: a value it glides to
+    // (the pan position) starts at its old value when it comes with the
+    // first block, whereas kelvor-render applies its settings before it.
+    const std::string lv2Render = KELVOR_LV2_RENDER_PATH;
+    if (lv2Render.empty())
+        GTEST_SKIP() << "kelvor-lv2-render was not built: lilv's headers (Debian's liblilv-dev, which scripts/deps.sh "
+                        "installs) were missing when the build was configured";
+    installCopy();
     const juce::AudioBuffer<float> input = testSignal (2, kFrames);
-    writeWav (dir / "in.wav", input, 44100.0);
-    const sys::ProgramResult viaCore = sys::runProgram ({ KELVOR_RENDER_PATH, "--quiet", "--stopped", "--block", std::to_string (kBlock),
-                                                          "--plugin", KELVOR_SO_PATH, (dir / "in.wav").string(), (dir / "core.wav").string() });
-    ASSERT_EQ (viaCore.exitCode, 0) << viaCore.output;
-    const juce::AudioBuffer<float> core = readWav (dir / "core.wav");
+    const fs::path dir = renderFolder (input);
+
+    struct Case
+    {
+        std::vector<std::string> parameters; // "NAME=VALUE", for both renderers
+        bool hostBypass;                     // the "enabled" port at 0: the input passes through
+    };
+    const Case cases[] = {
+        { {}, false },               // start-up settings
+        { { "Volume=0.3" }, false }, // a parameter, sent as patch:Set
+        { { "Volume=0.3" }, true },
+    };
+    for (const Case& c : cases)
+    {
+        std::string named = c.hostBypass ? " enabled=0" : "";
+        std::vector<std::string> command { lv2Render, "--block", std::to_string (kBlock) };
+        if (c.hostBypass)
+            command.insert (command.end(), { "--set", "enabled=0" });
+        for (const std::string& setting : c.parameters)
+        {
+            command.insert (command.end(), { "--set", setting });
+            named += " " + setting;
+        }
+        SCOPED_TRACE ("settings:" + named);
+        command.insert (command.end(), { kUri, (dir / "in.wav").string(), (dir / "lv2.wav").string() });
+        fs::remove (dir / "lv2.wav");
+        const sys::ProgramResult result = sys::runProgram (command);
+        ASSERT_EQ (result.exitCode, 0) << result.output;
+        const juce::AudioBuffer<float> viaLilv = readWav (dir / "lv2.wav");
+        ASSERT_EQ (viaLilv.getNumChannels(), 2);
+        ASSERT_EQ (viaLilv.getNumSamples(), kFrames);
+
+        const juce::AudioBuffer<float> expected = c.hostBypass ? input : renderThroughCore (dir, c.parameters);
+        ASSERT_EQ (expected.getNumSamples(), kFrames);
+        const Difference d = compare (viaLilv, expected);
+        EXPECT_EQ (d.firstFrame, -1) << "the renderings part at frame " << d.firstFrame << ", by up to " << d.largest;
+        EXPECT_GT (viaLilv.getMagnitude (0, kFrames), 0.01f);
+        // A setting that changes the sound does so: the core did the work.
+        if (! c.hostBypass && ! c.parameters.empty())
+        {
+            EXPECT_NE (compare (viaLilv, input).firstFrame, -1);
+        }
+    }
+}
+
+TEST_F (Lv2Bundle, RendersAFileThroughJucesLv2HostingAsKelvorRenderDoes)
+{
+    // A file rendered through the LV2 plug-in by JUCE's LV2 hosting in a
+    // host's blocks, with the transport stopped, equals kelvor-render's
+    // rendering of it through the core with the same settings ("Volume", set
+    // by the host, changes the sound; the start-up settings alone pass the
+    // input through unchanged).
+    installCopy();
+    const juce::AudioBuffer<float> input = testSignal (2, kFrames);
+    const juce::AudioBuffer<float> core = renderThroughCore (renderFolder (input), { "Volume=0.3" });
     ASSERT_EQ (core.getNumChannels(), 2);
     ASSERT_EQ (core.getNumSamples(), kFrames);
+    ASSERT_NE (compare (core, input).firstFrame, -1);
 
     auto plugin = load();
     ASSERT_NE (plugin, nullptr);
-    plugin->prepareToPlay (44100.0, kBlock);
+    inCoreOrder (*plugin)[1]->setValue (0.3f); // "Volume"
+    plugin->prepareToPlay (kRate, kBlock);
     juce::AudioBuffer<float> block (2, kBlock);
     juce::MidiBuffer midi;
     int firstDifference = -1;
