@@ -150,7 +150,9 @@ TEST (AudioThread, NoAllocationLockFileCallOrPageFaultAfterTheFirstBlockInEveryM
         EXPECT_EQ (callCounts().locks.load(), 0);
         EXPECT_EQ (callCounts().fileCalls.load(), 0);
         if (testsupport::pageFaultsAreCounted)
+        {
             EXPECT_EQ (callCounts().pageFaults.load(), 0);
+        }
         EXPECT_GT (editor.calls, 0);
         EXPECT_EQ (rig->queuedMidiEvents(), 0);
     }
@@ -207,5 +209,7 @@ TEST (AudioThread, NothingIsAllocatedLockedOrReadWhileTheEditorOpensIdlesAndClos
     EXPECT_EQ (callCounts().locks.load(), 0);
     EXPECT_EQ (callCounts().fileCalls.load(), 0);
     if (testsupport::pageFaultsAreCounted)
+    {
         EXPECT_EQ (callCounts().pageFaults.load(), 0);
+    }
 }
