@@ -9,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <future>
+#include <thread>
 #include <set>
 #include <sstream>
 
@@ -314,35 +317,60 @@ TEST (ManagerScreen, ButtonsCopyCutPasteDeleteRenameAndMakeFolders)
 
 TEST (ManagerScreen, ArrowsStepByAColumnOfTheListShown)
 {
-    ManagerRig m (60);
+    ManagerRig m (90, [] (presettest::BankFolder& bank) {
+        for (int i = 1; i <= 20; ++i)
+            bank.addPreset ("020 Pads", numbered ("Pad %02d", i));
+    });
     m.wait();
     m.rig->window->key (gui::KeyCode { 0, gui::vkRight, 0 });
     m.settle();
     EXPECT_EQ (m.current(), "000 Introduction/P18") << "17 in the preset list";
-    EXPECT_EQ (m.presets().firstShown(), 0);
+    m.wait();
+    m.rig->window->key (gui::KeyCode { 0, gui::vkRight, 0 });
+    m.rig->window->key (gui::KeyCode { 0, gui::vkRight, 0 });
+    m.settle();
+    EXPECT_EQ (m.current(), "000 Introduction/P35") << "twice within 333 ms: one step";
+    EXPECT_EQ (m.presets().firstShown(), 0) << "P35 is in the third column: no scrolling";
+    for (const char* after : { "000 Introduction/P52", "000 Introduction/P69" })
+    {
+        m.wait();
+        m.rig->window->key (gui::KeyCode { 0, gui::vkRight, 0 });
+        m.settle();
+        EXPECT_EQ (m.current(), after);
+    }
+    m.rig->window->render();
+    EXPECT_EQ (m.presets().firstShown(), 34) << "P69 was out of sight: the list scrolls to its column, at most to 39";
 
     m.rig->click (*m.screens().findModeRadio);
     m.dialogs().answerText ("P");
     m.rig->click (*m.rig->view (Role::findButton)); // one letter finds nothing
-    m.dialogs().answerText ("P0");
+    EXPECT_TRUE (m.browser().snapshot().results.empty());
+    m.dialogs().answerText ("Pad");
     m.rig->click (*m.rig->view (Role::findButton));
     m.rig->idle();
-    ASSERT_EQ (m.browser().snapshot().results.size(), 9u); // P01 … P09
+    ASSERT_EQ (m.browser().snapshot().results.size(), 20u);
     m.rig->window->click (ManagerRig::entryPoint (m.results(), 1, list::resultRows));
     m.settle();
-    ASSERT_EQ (m.current(), "000 Introduction/P02");
-    m.wait();
-    m.rig->window->key (gui::KeyCode { 0, gui::vkDown, 0 });
-    m.settle();
-    EXPECT_EQ (m.current(), "000 Introduction/P03") << "Down steps among the results";
-    m.wait();
-    m.rig->window->key (gui::KeyCode { 0, gui::vkRight, 0 });
-    m.settle();
-    EXPECT_EQ (m.current(), "000 Introduction/P03") << "15 results on: beyond the last, nothing";
-    m.wait();
-    m.rig->window->wheel (ManagerRig::entryPoint (m.results(), 0, list::resultRows), -1.0f);
-    m.settle();
-    EXPECT_EQ (m.current(), "000 Introduction/P04") << "the wheel steps among the results";
+    ASSERT_EQ (m.current(), "020 Pads/Pad 02");
+    struct Step
+    {
+        std::function<void()> act;
+        const char* after;
+    };
+    const Step steps[] = {
+        { [&] { m.rig->window->key (gui::KeyCode { 0, gui::vkDown, 0 }); }, "020 Pads/Pad 03" },
+        { [&] { m.rig->window->key (gui::KeyCode { 0, gui::vkRight, 0 }); }, "020 Pads/Pad 18" },
+        { [&] { m.rig->window->key (gui::KeyCode { 0, gui::vkRight, 0 }); }, "020 Pads/Pad 18" }, // beyond the last result
+        { [&] { m.rig->window->wheel (ManagerRig::entryPoint (m.results(), 0, list::resultRows), -1.0f); }, "020 Pads/Pad 19" },
+        { [&] { m.rig->window->key (gui::KeyCode { 0, gui::vkLeft, 0 }); }, "020 Pads/Pad 04" },
+    };
+    for (const Step& step : steps)
+    {
+        m.wait();
+        step.act();
+        m.settle();
+        EXPECT_EQ (m.current(), step.after);
+    }
 }
 
 TEST (ManagerScreen, TheWheelOverTheFoldersIsRateLimitedAndTheSearchFieldKeepsTheKeys)
@@ -369,4 +397,30 @@ TEST (ManagerScreen, TheWheelOverTheFoldersIsRateLimitedAndTheSearchFieldKeepsTh
     m.rig->window->setKeyDown (gui::vkDown, false);
     m.settle();
     EXPECT_EQ (m.current(), "000 Introduction/P01") << "typing in the field steps no preset";
+}
+
+TEST (ManagerScreen, DrawingNeverWaitsForTheLibraryAndCatchesUpWhenItIsFree)
+{
+    ManagerRig m;
+    std::promise<void> held, release;
+    std::atomic<bool> released { false };
+    // Another thread holds the library and changes it, as the worker does
+    // while it reads a file or a message waits for the user.
+    std::thread holder ([&] {
+        auto session = m.library().session();
+        session.store.toggleStar (session.store.currentFolderIndex(), 3);
+        held.set_value();
+        release.get_future().wait_for (std::chrono::seconds (5));
+        released = true;
+    });
+    held.get_future().wait();
+    for (int i = 0; i < 3; ++i)
+        m.rig->idle();
+    m.rig->window->render();
+    EXPECT_FALSE (released) << "the idle and the drawing waited for the library";
+    EXPECT_FALSE (m.browser().snapshot().presets[3].starred) << "the last snapshot is shown meanwhile";
+    release.set_value();
+    holder.join();
+    m.rig->idle();
+    EXPECT_TRUE (m.browser().snapshot().presets[3].starred);
 }

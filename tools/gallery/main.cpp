@@ -190,7 +190,13 @@ public:
             throw std::runtime_error ("cannot make a temporary folder");
         top = pattern;
         const std::filesystem::path bank = top / "KELVOR Bank Folder";
-        std::filesystem::copy (library, bank, std::filesystem::copy_options::recursive);
+        std::error_code error;
+        std::filesystem::copy (library, bank, std::filesystem::copy_options::recursive, error);
+        if (error)
+        {
+            std::filesystem::remove_all (top, error);
+            throw std::runtime_error ("cannot copy the library " + library + " to a temporary folder");
+        }
         copied = bank.string() + "/";
     }
     ~LibraryCopy()
