@@ -257,6 +257,7 @@ void TPresetManager::clickEntry (int entry, gui::Point p, gui::Buttons buttons)
         selectionEnd = entry;
         if (selectionEnd < selectionAnchor)
             std::swap (selectionAnchor, selectionEnd);
+        selectionEnd = std::min (selectionEnd, int (slots.size()) - 1);
         // The presets shown between the two ends: in starred-only mode these
         // are starred presets, not the folder's slots at those positions.
         browser.selectOnly (std::vector<int> (slots.begin() + selectionAnchor, slots.begin() + selectionEnd + 1));

@@ -96,6 +96,8 @@ public:
     /// Selection anchor and end, as positions of the list (-1 = none).
     int anchor() const noexcept { return selectionAnchor; }
     int end() const noexcept { return selectionEnd; }
+    /// The list shows other presets (another mode or folder): the next shift-click starts a new range.
+    void forgetSelectionEnds() noexcept { selectionAnchor = selectionEnd = -1; }
 
 private:
     int count() const override;

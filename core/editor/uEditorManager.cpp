@@ -59,6 +59,7 @@ void uEditor::folderClicked()
         screenSet->dateOrderSwitch->setValue (0.0f);
     if (screenSet->presetList)
     {
+        screenSet->presetList->forgetSelectionEnds();
         screenSet->presetList->resetScroll();
         screenSet->presetList->setDirty();
     }
@@ -94,6 +95,9 @@ bool uEditor::managerValueChanged (gui::Control* control, Role role)
         case Role::starSwitch:
         case Role::dateOrderSwitch:
             (role == Role::starSwitch ? browser->starredOnly : browser->dateOrder) = value >= 1.0f;
+            // The positions of the range's ends now name other presets.
+            if (screenSet->presetList)
+                screenSet->presetList->forgetSelectionEnds();
             showManagerScreen();
             return true;
         case Role::searchField:

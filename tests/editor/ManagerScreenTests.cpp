@@ -119,6 +119,12 @@ TEST (ManagerScreen, ManagerTogglesTheScreensAndTheRadiosSwitchTheLowerArea)
     EXPECT_FALSE (m.shown (&m.results()) || m.shown (m.screens().searchField));
     for (const gui::KickButton* b : m.screens().managerButtons)
         EXPECT_TRUE (m.shown (b));
+    m.rig->hover (*m.screens().managerButtons[1]);
+    EXPECT_EQ (m.screens().managerButtons[1]->getTooltipText(), "Un-Select All  : ");
+    m.rig->hover (*m.screens().listModeRadio);
+    EXPECT_EQ (m.screens().listModeRadio->getTooltipText(), "Selected Preset Screen : Select Preset Manager Screen");
+    m.rig->hover (m.folders());
+    EXPECT_EQ (m.folders().getTooltipText(), "Bank Manager Display : ");
 
     m.rig->click (*m.screens().findModeRadio);
     EXPECT_TRUE (m.shown (&m.results()) && m.shown (m.screens().searchField));
@@ -183,12 +189,28 @@ TEST (ManagerScreen, ShiftClickInStarredOnlyModeSelectsTheStarredPresetsBetween)
     ManagerRig m;
     for (const int entry : { 2, 6, 11, 19 })
         m.rig->window->click (m.starPoint (entry));
+    m.clickPreset (30); // an anchor far beyond the starred list's end
+    m.settle();
     m.setSwitch (Role::starSwitch, true);
     EXPECT_TRUE (m.browser().starredOnly);
+    m.clickPreset (2, gui::mouse::left | gui::mouse::shift);
+    EXPECT_TRUE (m.selected().empty()) << "a new list: the first shift-click sets the anchor";
     m.clickPreset (0); // P03
     m.settle();
     m.clickPreset (2, gui::mouse::left | gui::mouse::shift);
     EXPECT_EQ (m.selected(), names ({ "P03", "P07", "P12" }));
+    m.clickPreset (3, gui::mouse::left | gui::mouse::control);
+    EXPECT_EQ (m.selected(), names ({ "P03", "P07", "P12", "P20" }));
+    m.clickPreset (7, gui::mouse::left | gui::mouse::shift);
+    EXPECT_EQ (m.selected(), names ({ "P03", "P07", "P12", "P20" })) << "below the last starred preset: no entry, nothing changes";
+
+    // The list shrinks under the anchor: P20, the anchor, loses its star.
+    m.clickPreset (3); // P20
+    m.settle();
+    m.rig->window->click (m.starPoint (3));
+    ASSERT_EQ (m.browser().shownSlots().size(), 3u);
+    m.clickPreset (1, gui::mouse::left | gui::mouse::shift);
+    EXPECT_EQ (m.selected(), names ({ "P07", "P12" }));
 }
 
 TEST (ManagerScreen, AStarClickDoesNotLoadAndTheStarSurvivesARestart)
