@@ -25,12 +25,15 @@ namespace
 /// The editor on "000 Introduction" with P01 … P<count>, showing the manager screen.
 struct ManagerRig : LibraryEditorRig
 {
-    explicit ManagerRig (int count = 40, const std::function<void (presettest::BankFolder&)>& more = {})
-        : LibraryEditorRig ([count, more] (auto& bank) {
-              layOutStandardLibrary (bank, count);
-              if (more)
-                  more (bank);
-          })
+    explicit ManagerRig (int count = 40, const std::function<void (presettest::BankFolder&)>& more = {}, int scaleIndex = 0)
+        : LibraryEditorRig (
+              [count, more] (auto& bank) {
+                  layOutStandardLibrary (bank, count);
+                  if (more)
+                      more (bank);
+              },
+              scaleIndex),
+          scale (std::size_t (scaleIndex))
     {
         rig->window->mouseMove ({ 400, 300 });
         rig->click (*rig->view (Role::manager));
@@ -44,24 +47,24 @@ struct ManagerRig : LibraryEditorRig
     kelvor::TBankManager& folders() const { return *screens().folderList; }
 
     /// The middle of an entry's text in a column list, counted from the first entry shown.
-    static gui::Point entryPoint (const kelvor::TColumnList& l, int entry, int rows)
+    gui::Point entryPoint (const kelvor::TColumnList& l, int entry, int rows) const
     {
         const gui::Rect& r = l.getRect();
-        const int column = entry / rows;
-        return { r.left + list::columnX[0][std::size_t (column)] + 40, r.top + (entry % rows) * list::rowHeight[0] + 8 };
+        const auto column = std::size_t (entry / rows);
+        return { r.left + list::columnX[scale][column] + 40, r.top + (entry % rows) * list::rowHeight[scale] + 8 };
     }
     /// The star of an entry of the preset list.
     gui::Point starPoint (int entry) const
     {
         const gui::Rect& r = presets().getRect();
-        const int column = entry / list::presetRows;
-        return { r.left + list::columnX[0][std::size_t (column)] + list::columnWidth[0][std::size_t (column)] - 10,
-                 r.top + (entry % list::presetRows) * list::rowHeight[0] + 8 };
+        const auto column = std::size_t (entry / list::presetRows);
+        return { r.left + list::columnX[scale][column] + list::columnWidth[scale][column] - list::starZone[scale] / 2,
+                 r.top + (entry % list::presetRows) * list::rowHeight[scale] + 8 };
     }
     gui::Point folderPoint (int folder) const
     {
         const gui::Rect& r = folders().getRect();
-        return { r.left + 30, r.top + folder * list::rowHeight[0] + 8 };
+        return { r.left + 30, r.top + folder * list::rowHeight[scale] + 8 };
     }
     void clickPreset (int entry, gui::Buttons buttons = gui::mouse::left)
     {
@@ -99,6 +102,8 @@ struct ManagerRig : LibraryEditorRig
         rig->idle();
     }
     bool shown (const gui::View* v) const { return v != nullptr && v->getFrame() != nullptr; }
+
+    const std::size_t scale;
 };
 
 std::set<std::string> names (std::initializer_list<const char*> list) { return { list.begin(), list.end() }; }
@@ -160,6 +165,27 @@ TEST (ManagerScreen, ThePresetListScrollsByColumnsOnlyBeyond51Presets)
             EXPECT_EQ (l.thumbLeft(), 1 + r.width() - list::scrollStripThumb[0] - 1) << count;
         m.rig->window->click ({ r.left + 3, r.bottom - 2 }, gui::mouse::left | gui::mouse::shift);
         EXPECT_EQ (l.scrollPosition(), 0);
+    }
+}
+
+TEST (ManagerScreen, ClicksHitTheirEntryStarAndFolderAtEveryScale)
+{
+    for (const int scale : { 0, 1, 2 })
+    {
+        ManagerRig m (80, {}, scale);
+        m.clickPreset (20); // column 2, row 4
+        m.settle();
+        EXPECT_EQ (m.current(), "000 Introduction/P21") << "scale " << scale;
+        m.rig->window->click (m.starPoint (37));
+        EXPECT_TRUE (m.browser().snapshot().presets[37].starred) << "scale " << scale;
+        m.clickPreset (67, gui::mouse::left | gui::mouse::control); // the last row of the last column
+        EXPECT_EQ (m.selected(), names ({ "P21", "P68" })) << "scale " << scale;
+        const gui::Rect& r = m.presets().getRect();
+        m.rig->window->click ({ r.right - 2, r.bottom - 2 }, gui::mouse::left | gui::mouse::shift);
+        EXPECT_EQ (m.presets().scrollPosition(), 80 - 51) << "scale " << scale;
+        m.rig->window->click (m.folderPoint (2));
+        m.settle();
+        EXPECT_EQ (m.current(), "010 Other/O1") << "scale " << scale;
     }
 }
 
@@ -275,10 +301,10 @@ TEST (ManagerScreen, SearchTintsFoldersWithHitsAndLoadsOnlyResultsThatExist)
     EXPECT_EQ (m.browser().snapshot().folderHasResult, (std::vector<bool> { false, false, true, false, false }));
 
     // A click below the only result loads nothing.
-    m.rig->window->click (ManagerRig::entryPoint (m.results(), 5, list::resultRows));
+    m.rig->window->click (m.entryPoint (m.results(), 5, list::resultRows));
     m.settle();
     EXPECT_EQ (m.current(), "000 Introduction/P01");
-    m.rig->window->click (ManagerRig::entryPoint (m.results(), 0, list::resultRows));
+    m.rig->window->click (m.entryPoint (m.results(), 0, list::resultRows));
     m.settle();
     EXPECT_EQ (m.current(), "010 Other/O1");
 
@@ -371,7 +397,7 @@ TEST (ManagerScreen, ArrowsStepByAColumnOfTheListShown)
     m.rig->click (*m.rig->view (Role::findButton));
     m.rig->idle();
     ASSERT_EQ (m.browser().snapshot().results.size(), 20u);
-    m.rig->window->click (ManagerRig::entryPoint (m.results(), 1, list::resultRows));
+    m.rig->window->click (m.entryPoint (m.results(), 1, list::resultRows));
     m.settle();
     ASSERT_EQ (m.current(), "020 Pads/Pad 02");
     struct Step
@@ -383,7 +409,7 @@ TEST (ManagerScreen, ArrowsStepByAColumnOfTheListShown)
         { [&] { m.rig->window->key (gui::KeyCode { 0, gui::vkDown, 0 }); }, "020 Pads/Pad 03" },
         { [&] { m.rig->window->key (gui::KeyCode { 0, gui::vkRight, 0 }); }, "020 Pads/Pad 18" },
         { [&] { m.rig->window->key (gui::KeyCode { 0, gui::vkRight, 0 }); }, "020 Pads/Pad 18" }, // beyond the last result
-        { [&] { m.rig->window->wheel (ManagerRig::entryPoint (m.results(), 0, list::resultRows), -1.0f); }, "020 Pads/Pad 19" },
+        { [&] { m.rig->window->wheel (m.entryPoint (m.results(), 0, list::resultRows), -1.0f); }, "020 Pads/Pad 19" },
         { [&] { m.rig->window->key (gui::KeyCode { 0, gui::vkLeft, 0 }); }, "020 Pads/Pad 04" },
     };
     for (const Step& step : steps)
