@@ -311,6 +311,12 @@ TEST (ManagerScreen, SearchTintsFoldersWithHitsAndLoadsOnlyResultsThatExist)
     m.rig->click (*m.rig->view (Role::clearButton));
     EXPECT_TRUE (m.browser().snapshot().results.empty());
     EXPECT_EQ (m.screens().searchField->getText(), "");
+
+    // Typed into the field: searched when the edit ends.
+    m.rig->click (*m.screens().searchField);
+    m.rig->window->type ("P1");
+    m.rig->window->key (gui::KeyCode { 0, gui::vkReturn, 0 });
+    EXPECT_EQ (m.browser().snapshot().results.size(), 10u); // P10 … P19
 }
 
 TEST (ManagerScreen, ButtonsCopyCutPasteDeleteRenameAndMakeFolders)
