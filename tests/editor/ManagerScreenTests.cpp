@@ -478,3 +478,32 @@ TEST (ManagerScreen, DrawingNeverWaitsForTheLibraryAndCatchesUpWhenItIsFree)
     m.rig->idle();
     EXPECT_TRUE (m.browser().snapshot().presets[3].starred);
 }
+
+TEST (ManagerScreen, TheFolderListScrollsToTheCurrentFolderAndByItsScrollColumn)
+{
+    ManagerRig m (10, [] (presettest::BankFolder& bank) {
+        for (int i = 0; i < 30; ++i)
+            bank.addPreset (numbered ("1%02d Folder", i), "F");
+    });
+    kelvor::TBankManager& folders = m.folders();
+    ASSERT_EQ (m.browser().snapshot().folders.size(), 35u);
+    EXPECT_EQ (folders.firstShown(), 0);
+    {
+        auto session = m.library().session();
+        session.store.selectFolder (session.store.folderIndex ("128 Folder")); // index 31
+    }
+    m.rig->idle();
+    EXPECT_LE (folders.firstShown(), 31);
+    EXPECT_GT (folders.firstShown() + list::folderRows, 31) << "the current folder is in sight";
+
+    const gui::Rect& r = folders.getRect();
+    m.rig->window->click ({ r.right - 3, r.top + 2 }, gui::mouse::left | gui::mouse::shift);
+    EXPECT_EQ (folders.scrollPosition(), 0);
+    EXPECT_EQ (folders.firstShown(), 0);
+    m.rig->window->click ({ r.right - 3, r.bottom - 2 }, gui::mouse::left | gui::mouse::shift);
+    EXPECT_EQ (folders.scrollPosition(), folders.range());
+    EXPECT_EQ (folders.firstShown(), 35 - 18);
+    m.rig->window->click (m.folderPoint (17)); // the last folder, "999 Unsaved Presets"
+    m.settle();
+    EXPECT_EQ (m.current(), "999 Unsaved Presets/Default");
+}
