@@ -178,4 +178,25 @@ std::unique_ptr<TReadout> ControlFactory::makeReadout (const skin::ControlSpec& 
     const gui::TextStyle style { skin.readoutFont(), colourOf (skin::colour::dark), gui::Align::left };
     return std::make_unique<TReadout> (toRect (skin::plainBox (entry, skin.scaleIndex())), style, std::move (text));
 }
+
+std::unique_ptr<gui::TextEdit> ControlFactory::makeTextEdit (const skin::ControlSpec& entry)
+{
+    auto field = std::make_unique<gui::TextEdit> (toRect (skin::plainBox (entry, skin.scaleIndex())), &listener, entry.tag,
+                                                  std::string (entry.label), skin.bitmap (entry.bitmap));
+    field->setFont (skin.standardFont());
+    field->setFontColor (colourOf (skin::colour::searchText));
+    return field;
+}
+
+std::unique_ptr<gui::View> ControlFactory::makeList (const skin::ControlSpec& entry, PresetBrowser& browser)
+{
+    const gui::Rect r = toRect (skin::plainBox (entry, skin.scaleIndex()));
+    switch (entry.kind)
+    {
+        case skin::Kind::presetList: return std::make_unique<TPresetManager> (r, browser, skin);
+        case skin::Kind::findList: return std::make_unique<TFindManager> (r, browser, skin);
+        case skin::Kind::folderList: return std::make_unique<TBankManager> (r, browser, skin);
+        default: return nullptr;
+    }
+}
 } // namespace kelvor

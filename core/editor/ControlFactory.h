@@ -12,12 +12,14 @@
 #include "core/editor/THorizontalSlider.h"
 #include "core/editor/TKnob.h"
 #include "core/editor/TLFOScreen.h"
+#include "core/editor/TManagerLists.h"
 #include "core/editor/TOnOff.h"
 #include "core/editor/TOptionMenu.h"
 #include "core/editor/TRadioButton.h"
 #include "core/editor/TReadout.h"
 #include "core/editor/TVu.h"
 #include "gui/Buttons.h"
+#include "gui/TextEdit.h"
 
 #include <memory>
 #include <span>
@@ -53,6 +55,10 @@ public:
     std::unique_ptr<TLFOScreen> makeLfoDisplay (const skin::ControlSpec& entry);
     std::unique_ptr<TControlMenu> makeControlMenu (const skin::ControlSpec& entry);
     std::unique_ptr<TReadout> makeReadout (const skin::ControlSpec& entry, std::string text);
+    /// The search field: its initial text in the standard font, grey. Not registered.
+    std::unique_ptr<gui::TextEdit> makeTextEdit (const skin::ControlSpec& entry);
+    /// The manager screen's lists (preset list, search list, folder list by the entry's kind). Not registered.
+    std::unique_ptr<gui::View> makeList (const skin::ControlSpec& entry, PresetBrowser& browser);
 
     int scaleIndex() const noexcept { return skin.scaleIndex(); }
 

@@ -38,6 +38,13 @@ constexpr RoleName kRoles[] = {
     { "MIDI Bank switch", Role::midiBankSwitch },
     { "External MIDI Capture switch", Role::midiCaptureSwitch },
     { "screen-size menu", Role::screenSizeMenu },
+    { "preset-list mode radio", Role::listModeRadio },
+    { "find mode radio", Role::findModeRadio },
+    { "starred-only switch", Role::starSwitch },
+    { "date-order switch", Role::dateOrderSwitch },
+    { "search field", Role::searchField },
+    { "FIND", Role::findButton },
+    { "CLEAR", Role::clearButton },
 };
 
 constexpr bool inLayout (std::string_view name)
@@ -46,6 +53,9 @@ constexpr bool inLayout (std::string_view name)
         if (c.name == name)
             return true;
     for (const auto& c : skin::backScreen)
+        if (c.name == name)
+            return true;
+    for (const auto& c : skin::managerScreen)
         if (c.name == name)
             return true;
     return false;
@@ -78,18 +88,43 @@ T* as (gui::View* v)
 }
 } // namespace
 
-EditorScreens::EditorScreens (ControlFactory& factory, int vendorVersion)
+EditorScreens::EditorScreens (ControlFactory& factory, int vendorVersion, PresetBrowser& browser)
 {
     for (std::size_t i = 0; i < skin::frontScreen.size(); ++i)
-        if (gui::View* v = build (factory, skin::frontScreen[i], vendorVersion))
+        if (gui::View* v = build (factory, skin::frontScreen[i], vendorVersion, browser))
         {
             frontViews.push_back (v);
             if (i < std::size_t (skin::sharedFrontRows))
                 sharedViews.push_back (v);
         }
     for (const skin::ControlSpec& entry : skin::backScreen)
-        if (gui::View* v = build (factory, entry, vendorVersion))
+        if (gui::View* v = build (factory, entry, vendorVersion, browser))
             backViews.push_back (v);
+    for (const skin::ControlSpec& entry : skin::managerScreen)
+        build (factory, entry, vendorVersion, browser);
+    for (std::size_t i = 0; i < managerButtons.size(); ++i)
+    {
+        const skin::ControlSpec entry = skin::managerButton (i);
+        managerButtons[i] = as<gui::KickButton> (build (factory, entry, vendorVersion, browser));
+        if (managerButtons[i] != nullptr)
+            names.back().role = Role::managerButton;
+    }
+    folderList = as<TBankManager> (build (factory, skin::folderList, vendorVersion, browser));
+
+    listModeRadio = as<TRadioButton> (withRole (Role::listModeRadio));
+    findModeRadio = as<TRadioButton> (withRole (Role::findModeRadio));
+    starSwitch = as<TOnOff> (withRole (Role::starSwitch));
+    dateOrderSwitch = as<TOnOff> (withRole (Role::dateOrderSwitch));
+    searchField = as<gui::TextEdit> (withRole (Role::searchField));
+    findButtonView = withRole (Role::findButton);
+    clearButtonView = withRole (Role::clearButton);
+    for (const auto& view : owned)
+    {
+        if (auto* p = as<TPresetManager> (view.get()))
+            presetList = p;
+        if (auto* f = as<TFindManager> (view.get()))
+            findList = f;
+    }
 
     presetMenu = as<TOptionMenu> (withRole (Role::presetMenu));
     folderMenu = as<TOptionMenu> (withRole (Role::folderMenu));
@@ -124,7 +159,44 @@ gui::View* EditorScreens::adopt (std::unique_ptr<gui::View> view, const skin::Co
     return raw;
 }
 
-gui::View* EditorScreens::build (ControlFactory& factory, const skin::ControlSpec& entry, int vendorVersion)
+std::vector<gui::View*> EditorScreens::manager (bool findMode) const
+{
+    std::vector<gui::View*> views = sharedViews;
+    const auto add = [&views] (gui::View* v) {
+        if (v != nullptr)
+            views.push_back (v);
+    };
+    add (listModeRadio);
+    add (findModeRadio);
+    for (gui::View* b : managerButtons)
+        add (b);
+    if (findMode)
+    {
+        add (searchField);
+        add (findButtonView);
+        add (clearButtonView);
+        add (findList);
+    }
+    else
+    {
+        add (starSwitch);
+        add (dateOrderSwitch);
+        add (presetList);
+    }
+    add (folderList);
+    return views;
+}
+
+int EditorScreens::managerButtonIndex (const gui::View* view) const noexcept
+{
+    for (std::size_t i = 0; i < managerButtons.size(); ++i)
+        if (view != nullptr && managerButtons[i] == view)
+            return int (i);
+    return -1;
+}
+
+gui::View* EditorScreens::build (ControlFactory& factory, const skin::ControlSpec& entry, int vendorVersion,
+                                 PresetBrowser& browser)
 {
     using K = skin::Kind;
     const gui::Color grey = colourOf (skin::colour::grey);
@@ -163,8 +235,12 @@ gui::View* EditorScreens::build (ControlFactory& factory, const skin::ControlSpe
         case K::panDisplay: return adopt (factory.makePanDisplay (entry), entry);
         case K::lfoDisplay: return adopt (factory.makeLfoDisplay (entry), entry);
         case K::readout: return adopt (factory.makeReadout (entry, versionReadoutText (vendorVersion)), entry);
-        default: return nullptr; // the manager screen's lists and search field
+        case K::textEdit: return adopt (factory.makeTextEdit (entry), entry);
+        case K::presetList:
+        case K::findList:
+        case K::folderList: return adopt (factory.makeList (entry, browser), entry);
     }
+    return nullptr;
 }
 
 const EditorScreens::Named* EditorScreens::named (const gui::View* view) const noexcept

@@ -44,18 +44,28 @@ enum class Role
     midiPresetSwitch,
     midiBankSwitch,
     midiCaptureSwitch,
-    screenSizeMenu
+    screenSizeMenu,
+    listModeRadio,
+    findModeRadio,
+    starSwitch,
+    dateOrderSwitch,
+    searchField,
+    findButton,
+    clearButton,
+    managerButton ///< one of the seventeen: managerButtonIndex says which
 };
 
 class EditorScreens
 {
 public:
-    EditorScreens (ControlFactory& factory, int vendorVersion);
+    EditorScreens (ControlFactory& factory, int vendorVersion, PresetBrowser& browser);
 
     /// Views in the order each screen adds them.
     const std::vector<gui::View*>& front() const noexcept { return frontViews; }
     const std::vector<gui::View*>& managerShared() const noexcept { return sharedViews; }
     const std::vector<gui::View*>& back() const noexcept { return backViews; }
+    /// The manager screen's views in the order it adds them, for a mode (list or find).
+    std::vector<gui::View*> manager (bool findMode) const;
     /// Every view of every screen.
     const std::vector<std::unique_ptr<gui::View>>& all() const noexcept { return owned; }
 
@@ -65,6 +75,8 @@ public:
     std::string_view tooltipDetailOf (const gui::View* view) const noexcept;
     /// The first view with a role (null when its control could not be made).
     gui::View* withRole (Role role) const noexcept;
+    /// Which of the seventeen manager buttons a view is (0 … 16), or -1.
+    int managerButtonIndex (const gui::View* view) const noexcept;
 
     // Named controls the idle cycle and the commands use.
     TOptionMenu* presetMenu = nullptr;
@@ -79,6 +91,16 @@ public:
     TOptionMenu* screenSizeMenu = nullptr;
     /// Keyboard, MIDI Preset, MIDI Bank, External MIDI Capture.
     std::array<TOnOff*, 4> backSwitches {};
+    // The manager screen's own controls.
+    TRadioButton* listModeRadio = nullptr;
+    TRadioButton* findModeRadio = nullptr;
+    TOnOff* starSwitch = nullptr;
+    TOnOff* dateOrderSwitch = nullptr;
+    gui::TextEdit* searchField = nullptr;
+    TPresetManager* presetList = nullptr;
+    TFindManager* findList = nullptr;
+    TBankManager* folderList = nullptr;
+    std::array<gui::KickButton*, skin::managerButtonX.size()> managerButtons {};
     /// The menu of a stepped parameter slot, or null.
     TOptionMenu* parameterMenu (int slot) const noexcept;
     const std::vector<TOptionMenu*>& parameterMenus() const noexcept { return parameterMenuList; }
@@ -92,13 +114,15 @@ private:
         std::string_view detail;
     };
 
-    gui::View* build (ControlFactory& factory, const skin::ControlSpec& entry, int vendorVersion);
+    gui::View* build (ControlFactory& factory, const skin::ControlSpec& entry, int vendorVersion, PresetBrowser& browser);
     gui::View* adopt (std::unique_ptr<gui::View> view, const skin::ControlSpec& entry);
     const Named* named (const gui::View* view) const noexcept;
 
     std::vector<std::unique_ptr<gui::View>> owned;
     std::vector<Named> names;
     std::vector<gui::View*> frontViews, sharedViews, backViews;
+    gui::View* findButtonView = nullptr;
+    gui::View* clearButtonView = nullptr;
     std::vector<TOptionMenu*> parameterMenuList;
 };
 } // namespace kelvor

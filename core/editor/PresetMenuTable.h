@@ -3,6 +3,7 @@
 // command each entry runs, and the way a preset is numbered in them.
 
 #include "core/presets/PresetCommands.h"
+#include "core/resources/SkinLayout.h"
 
 #include <array>
 #include <string>
@@ -73,6 +74,28 @@ inline constexpr std::array<Command, 3> kFolderCommands = { {
     { "Create New Folder", &PresetCommands::createNewFolder },
     { "Rename Folder", &PresetCommands::renameFolder },
     { "Delete Folder", &PresetCommands::deleteFolder },
+} };
+
+/// The manager screen's seventeen buttons, in the order of their layout
+/// (skin::managerButtonNames), each with the command it runs.
+inline constexpr std::array<Command, skin::managerButtonNames.size()> kManagerButtons = { {
+    { skin::managerButtonNames[0], &PresetCommands::selectAll },
+    { skin::managerButtonNames[1], &PresetCommands::unselectAll },
+    { skin::managerButtonNames[2], &PresetCommands::loadPresetFromFile },
+    { skin::managerButtonNames[3], &PresetCommands::savePreset },
+    { skin::managerButtonNames[4], &PresetCommands::savePresetAs },
+    { skin::managerButtonNames[5], &PresetCommands::savePresetsInFavorites },
+    { skin::managerButtonNames[6], &PresetCommands::copyPresets },
+    { skin::managerButtonNames[7], &PresetCommands::cutPresets },
+    { skin::managerButtonNames[8], &PresetCommands::pastePresets },
+    { skin::managerButtonNames[9], &PresetCommands::createNewPreset },
+    { skin::managerButtonNames[10], &PresetCommands::deletePresets },
+    { skin::managerButtonNames[11], &PresetCommands::renamePreset },
+    { skin::managerButtonNames[12], &PresetCommands::copyFolder },
+    { skin::managerButtonNames[13], &PresetCommands::renameFolder },
+    { skin::managerButtonNames[14], &PresetCommands::createNewFolder },
+    { skin::managerButtonNames[15], &PresetCommands::deleteFolder },
+    { skin::managerButtonNames[16], &PresetCommands::refresh },
 } };
 
 /// "007 Name": the slot's number from 1, three digits, and the name (the

@@ -225,15 +225,18 @@ void PresetMenus::carryOut (const MenuEntries& entries, const gui::MenuChoice& c
         }
         case Entry::Kind::clearRecent: library.session().store.clearRecent(); return;
         case Entry::Kind::selectFolder: library.session().commands.selectFolderFromMenu (entry.key.folder); return;
-        case Entry::Kind::command:
-            if (entry.command->run != nullptr)
-            {
-                auto session = library.session();
-                (session.commands.*entry.command->run)();
-            }
-            else if (entry.command->screenSize >= 0 && setScreenSize)
-                setScreenSize (entry.command->screenSize);
-            return;
+        case Entry::Kind::command: runCommand (*entry.command); return;
     }
+}
+
+void PresetMenus::runCommand (const presetmenu::Command& command)
+{
+    if (command.run != nullptr)
+    {
+        auto session = library.session();
+        (session.commands.*command.run)();
+    }
+    else if (command.screenSize >= 0 && setScreenSize)
+        setScreenSize (command.screenSize);
 }
 } // namespace kelvor

@@ -51,6 +51,8 @@ public:
     void presetChosen (const gui::MenuChoice& choice);
     /// Carries out an entry chosen in the folder menu.
     void folderChosen (const gui::MenuChoice& choice);
+    /// Runs a command of the menus or of the manager screen's buttons.
+    void runCommand (const presetmenu::Command& command);
 
 private:
     /// What an entry does.

@@ -120,7 +120,16 @@ bool uEditor::open (void* parent)
     controls.clear();
     learnMarker = std::make_unique<LearnMarker> (skinSet->factor());
     ControlFactory factory (*this, plugin, *skinSet, controls);
-    screenSet = std::make_unique<EditorScreens> (factory, plugin.getVendorVersion());
+    // Every opening starts in the preset list, all presets, slot order.
+    PresetBrowser::Hooks hooks;
+    hooks.stepPreset = [this] (int delta) { stepPreset (delta); };
+    hooks.stepResult = [this] (int delta) { stepResult (delta); };
+    hooks.stepFolder = [this] (int delta) { stepFolder (delta); };
+    hooks.libraryChanged = [this] { refreshNow(); };
+    hooks.folderClicked = [this] { folderClicked(); };
+    hooks.resultClicked = [this] (const library::KeyParts& key) { resultClicked (key); };
+    browser = std::make_unique<PresetBrowser> (plugin.presetLibrary(), std::move (hooks));
+    screenSet = std::make_unique<EditorScreens> (factory, plugin.getVendorVersion(), *browser);
     presetMenuSet = std::make_unique<PresetMenus> (screenSet->presetMenu, screenSet->folderMenu, plugin.presetLibrary(),
                                                    [this] (int size) { setScreenSize (size); });
     if (! toolTips)
@@ -154,6 +163,7 @@ void uEditor::close()
     controls.clear();
     presetMenuSet.reset();
     screenSet.reset();
+    browser.reset();
     learnMarker.reset();
     skinSet.reset();
     frontBuilt = false;
@@ -239,6 +249,8 @@ void uEditor::idle()
                     meter->setLevel (levels[i]);
             if (shownScreen == Screen::front)
                 updateFrontDisplays();
+            else
+                idleManager();
         }
         updateTooltip (hover);
         idleMenus();
@@ -386,6 +398,9 @@ void uEditor::refreshNow()
     busy = true;
     // The menus follow the library: a load, a command, a refresh.
     presetMenuSet->rebuild();
+    // So do the manager's lists, at the next idle when the library is free.
+    if (browser)
+        browser->markStale();
     updateCaptions();
     showParameterMenuSteps();
     for (const ControlRegistry::Entry& e : controls.all())
@@ -438,13 +453,37 @@ void uEditor::showFrontScreen()
 
 void uEditor::showManagerScreen()
 {
-    if (! frameObject)
+    if (! frameObject || managerBuilding)
         return;
-    // The preset browser of this screen (lists, search, stars, the manager
-    // buttons) comes with the manager screen; it shows its background and the
-    // controls it shares with the front screen.
+    managerBuilding = true;
     shownScreen = Screen::manager;
-    showViews (screenSet->managerShared(), skinSet->load (skin::id::managerBackground));
+    {
+        auto session = plugin.presetLibrary().session();
+        session.store.rescanFolder (session.store.currentFolderIndex());
+    }
+    const bool findMode = browser->findMode;
+    showViews (screenSet->manager (findMode),
+               skinSet->load (findMode ? skin::id::findBackground : skin::id::managerBackground));
+    if (screenSet->listModeRadio)
+        screenSet->listModeRadio->setValue (findMode ? 0.0f : 1.0f);
+    if (screenSet->findModeRadio)
+        screenSet->findModeRadio->setValue (findMode ? 1.0f : 0.0f);
+    if (findMode)
+        runSearch (screenSet->searchField ? screenSet->searchField->getText() : std::string());
+    else
+    {
+        if (screenSet->starSwitch)
+            screenSet->starSwitch->setValue (browser->starredOnly ? 1.0f : 0.0f);
+        if (screenSet->dateOrderSwitch)
+            screenSet->dateOrderSwitch->setValue (browser->dateOrder ? 1.0f : 0.0f);
+    }
+    browser->refreshNow();
+    shownCurrent = library::makeKey (browser->snapshot().currentFolderName, browser->snapshot().currentPresetName);
+    if (screenSet->folderList)
+        screenSet->folderList->scrollToCurrent();
+    if (TColumnList* list = visibleList())
+        list->requestScrollToCurrent();
+    managerBuilding = false;
     refreshNow();
     frameObject->setDirty();
 }

@@ -19,6 +19,7 @@
 #include "core/editor/EditorMailbox.h"
 #include "core/editor/EditorScreens.h"
 #include "core/editor/EditorSkin.h"
+#include "core/editor/PresetBrowser.h"
 #include "core/editor/PresetMenus.h"
 #include "core/editor/StepRateLimit.h"
 #include "core/editor/LearnMarker.h"
@@ -112,6 +113,9 @@ public:
     void stepPreset (int delta);
     /// Selects the folder `delta` places away, under the same rate limit.
     void stepFolder (int delta);
+    /// Loads the search result `delta` places away from the current preset's
+    /// (deferred), under the same rate limit.
+    void stepResult (int delta);
 
     // ---- what the controls ask of the editor (menus: uEditorMenus.cpp) ----
     /// The engine's value text of a slot.
@@ -151,6 +155,7 @@ public:
     // ---- state for tests and tools ----
     myFrame* frame() const noexcept { return frameObject.get(); }
     PresetMenus* presetMenus() const noexcept { return presetMenuSet.get(); }
+    PresetBrowser* presetBrowser() const noexcept { return browser.get(); }
     const EditorScreens* screens() const noexcept { return screenSet.get(); }
     const ControlRegistry& registry() const noexcept { return controls; }
     /// The control the host edits, or null.
@@ -182,6 +187,20 @@ private:
     bool textFieldHasFocus() const;
     // screens
     void showViews (const std::vector<gui::View*>& views, std::shared_ptr<gui::Bitmap> background);
+    // the manager screen (uEditorManager.cpp)
+    /// A control of the manager screen changed; false when it is none of them.
+    bool managerValueChanged (gui::Control* control, Role role);
+    /// The idle on the manager screen: a new snapshot of the library when it changed.
+    void idleManager();
+    /// The list the manager screen shows (preset list or results), or null.
+    TColumnList* visibleList() const;
+    /// Asks the library for the result `delta` places from the current preset's.
+    void requestResultStep (PresetLibrary& library, const BankStore& store, int delta);
+    void runSearch (const std::string& text);
+    /// A click on the folder list selected a folder.
+    void folderClicked();
+    /// A click on the result list asked for a result: the folder list shows its folder.
+    void resultClicked (const library::KeyParts& key);
     // commands
     void openHelp();
     // menus and MIDI learn (uEditorMenus.cpp)
@@ -209,6 +228,9 @@ private:
     bool ready = false;
     bool busy = false;
     bool frontBuilt = false;
+    bool managerBuilding = false;
+    /// The current preset the manager's lists showed last ("folder||preset").
+    std::string shownCurrent;
     Screen shownScreen = Screen::front;
     /// What the EDIT and reset buttons show: −1 until the first idle cycle sets them.
     int shownEdited = -1;
@@ -223,6 +245,7 @@ private:
     ControlRegistry controls;
     std::unique_ptr<EditorScreens> screenSet;
     std::unique_ptr<PresetMenus> presetMenuSet;
+    std::unique_ptr<PresetBrowser> browser;
     std::unique_ptr<myFrame> frameObject;
     std::unique_ptr<LearnMarker> learnMarker;
     sys::FetchOptions updateFetch;

@@ -25,6 +25,8 @@ void uEditor::valueChanged (gui::Control* control)
     const float value = control->getValue();
     const bool pressed = value > 0.5f;
     SettingsStore& settings = plugin.settingsStore();
+    if (managerValueChanged (control, screenSet->roleOf (control)))
+        return;
     switch (screenSet->roleOf (control))
     {
         case Role::presetMenu:
@@ -111,6 +113,7 @@ void uEditor::valueChanged (gui::Control* control)
             }
             return;
         case Role::none: break;
+        default: return; // the manager screen's own controls (above)
     }
 
     const int tag = control->getTag();
@@ -157,8 +160,12 @@ bool uEditor::wheelNow (float distance)
     if (! frameObject || ! screenSet)
         return true;
     gui::View* target = editedControl();
+    const gui::Point mouse = frameObject->getCurrentMouseLocation();
     if (target == nullptr)
-        target = frameObject->getViewAt (frameObject->getCurrentMouseLocation());
+        target = frameObject->getViewAt (mouse);
+    // The host's wheel over a list of the manager screen acts as the window's own wheel there.
+    if (auto* list = dynamic_cast<TManagerList*> (target))
+        return list->onWheel (mouse, distance, 0);
     if (const ControlRegistry::Entry* entry = controls.find (target); entry != nullptr && isSlot (entry->control->getTag()))
     {
         const int tag = entry->control->getTag();

@@ -41,16 +41,33 @@ void uEditor::stepPreset (int delta)
     if (! isOpen() || delta == 0 || ! stepLimit.accept (now()))
         return;
     PresetLibrary& library = plugin.presetLibrary();
-    auto session = library.session();
-    const BankStore& store = session.store;
-    if (! store.currentValid())
-        return;
-    const int folder = store.currentFolderIndex();
-    const int preset = store.currentPresetIndex();
-    if (folder < 0 || preset < 0)
-        return;
-    // No wrap-around: a slot beyond either end is no request.
-    library.requestLoadByIndex (folder, preset + delta);
+    {
+        auto session = library.session();
+        const BankStore& store = session.store;
+        if (! store.currentValid())
+            return;
+        const int folder = store.currentFolderIndex();
+        const int preset = store.currentPresetIndex();
+        if (folder < 0 || preset < 0)
+            return;
+        const bool manager = shownScreen == Screen::manager && browser;
+        if (manager && browser->findMode)
+            requestResultStep (library, store, delta);
+        else if (manager && browser->dateOrder)
+        {
+            // Down (+1) is the next older preset.
+            const int position = store.datePosition (folder, store.currentPresetName());
+            const std::string name = position < 0 ? std::string() : store.presetNameByDate (folder, position + delta);
+            if (! name.empty())
+                library.requestLoadByName (store.folderName (folder), name);
+        }
+        else
+            // No wrap-around: a slot beyond either end is no request.
+            library.requestLoadByIndex (folder, preset + delta);
+    }
+    if (shownScreen == Screen::manager)
+        if (TColumnList* list = visibleList())
+            list->requestScrollToCurrent();
 }
 
 void uEditor::stepFolder (int delta)
@@ -70,6 +87,9 @@ void uEditor::stepFolder (int delta)
 
 int uEditor::keyColumn() const
 {
+    // On the manager screen Left and Right move by one column of the list shown.
+    if (shownScreen == Screen::manager && browser)
+        return browser->findMode ? skin::list::resultRows : skin::list::presetRows;
     return kFrontKeyColumn;
 }
 

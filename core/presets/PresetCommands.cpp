@@ -525,4 +525,8 @@ void PresetCommands::openExplorer()
 void PresetCommands::refresh() { store.scanAll(); }
 
 void PresetCommands::selectFolderFromMenu (std::string_view folder) { store.selectFolderByName (folder); }
+
+void PresetCommands::selectAll() { store.selectAllOfCurrentFolder(); }
+
+void PresetCommands::unselectAll() { store.clearSelection(); }
 } // namespace kelvor

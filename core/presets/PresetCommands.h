@@ -37,6 +37,10 @@ public:
     void copyPresets();
     void cutPresets();
     void pastePresets();
+    /// Selects every preset of the current folder.
+    void selectAll();
+    /// Empties the selection.
+    void unselectAll();
 
     // Folder commands.
     void createNewFolder();

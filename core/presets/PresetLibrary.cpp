@@ -12,9 +12,16 @@ uint32_t generationOf (uint64_t request) noexcept { return (uint32_t) (request >
 int valueOf (uint64_t request) noexcept { return (int) (uint32_t) request; }
 } // namespace
 
-PresetLibrary::Session::Session (PresetLibrary& library)
-    : store (library.bankStore), commands (library.presetCommands), lock (library.mutex)
+PresetLibrary::Session::Session (PresetLibrary& library, bool wait, bool changing)
+    : store (library.bankStore), commands (library.presetCommands), owner (library),
+      lock (wait ? std::unique_lock (library.mutex) : std::unique_lock (library.mutex, std::try_to_lock)), changes (changing)
 {
+}
+
+PresetLibrary::Session::~Session()
+{
+    if (changes && lock.owns_lock())
+        owner.revisionCount.fetch_add (1, std::memory_order_acq_rel);
 }
 
 PresetLibrary::PresetLibrary (std::string bankFolder, sys::Dialogs& dialogs, ProgramPort& program, FolderOpener opener)
@@ -198,6 +205,8 @@ void PresetLibrary::run()
 void PresetLibrary::doWork()
 {
     std::lock_guard lock (mutex);
+    // What the worker does (recent list, selection, loads) shows in the editor's lists.
+    revisionCount.fetch_add (1, std::memory_order_acq_rel);
     if (pendingRecent.exchange (false, std::memory_order_acq_rel))
         bankStore.addCurrentToRecent();
     if (pendingApplied.exchange (false, std::memory_order_acq_rel))

@@ -58,18 +58,32 @@ public:
     PresetLibrary& operator= (const PresetLibrary&) = delete;
 
     /// Exclusive access to the store and the commands (non-audio threads).
+    /// Ending a session counts as a change of the library (revision()).
     class Session
     {
     public:
         BankStore& store;
         PresetCommands& commands;
 
+        ~Session();
+        /// False for a look (tryLook) that found the library busy: then the
+        /// store must not be touched.
+        bool ownsLibrary() const noexcept { return lock.owns_lock(); }
+
     private:
         friend class PresetLibrary;
-        Session (PresetLibrary& library);
+        Session (PresetLibrary& library, bool wait, bool changes);
+        PresetLibrary& owner;
         std::unique_lock<std::recursive_mutex> lock;
+        bool changes;
     };
-    Session session() { return Session (*this); }
+    Session session() { return Session (*this, true, true); }
+    /// A look at the store that does not wait: the library is free (or this
+    /// thread holds it already), or the session owns nothing. A look does not
+    /// count as a change.
+    Session tryLook() { return Session (*this, false, false); }
+    /// Grows whenever a session or the worker may have changed the store.
+    std::uint64_t revision() const noexcept { return revisionCount.load (std::memory_order_acquire); }
 
     /// Start-up: scans the library, reads the star list and loads the first
     /// preset of "000 Introduction"; when that folder is missing, tells the
@@ -180,6 +194,7 @@ private:
     std::atomic<int> staging { kEmpty };
     static_assert (std::atomic<int>::is_always_lock_free);
 
+    std::atomic<std::uint64_t> revisionCount { 0 };
     sem_t wakeUp {};
     std::atomic<bool> stopping { false };
     std::thread worker;

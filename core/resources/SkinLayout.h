@@ -246,6 +246,39 @@ inline constexpr int tooltipDelayMs = 100;
 inline constexpr int editorWidth = 1100;
 inline constexpr int editorHeight = 489;
 
+// ---------------------------------------------------------------- preset browser lists
+
+/// The geometry of the manager screen's folder, preset and result lists, by
+/// scale index. Positions are relative to the list's rectangle.
+namespace list
+{
+    inline constexpr int columns = 4;
+    inline constexpr int folderRows = 18;
+    inline constexpr int presetRows = 17;
+    inline constexpr int resultRows = 15;
+    inline constexpr std::array<int, scaleCount> rowHeight { 16, 24, 32 };
+    inline constexpr std::array<int, scaleCount> folderTextOffset { 1, 1, 0 };
+    inline constexpr std::array<int, scaleCount> textOffset { 1, 1, 1 };
+    /// Text starts this far right of a row's or column's left edge.
+    inline constexpr int textIndent = 3;
+    /// The folder list's scroll column at its right, and its thumb (one row high).
+    inline constexpr std::array<int, scaleCount> scrollColumn { 12, 20, 27 };
+    inline constexpr std::array<int, scaleCount> scrollColumnThumb { 9, 13, 19 };
+    /// The preset and result lists' scroll strip at their bottom, and its thumb.
+    inline constexpr std::array<int, scaleCount> scrollStrip { 8, 14, 16 };
+    inline constexpr std::array<int, scaleCount> scrollStripThumb { 20, 30, 40 };
+    inline constexpr std::array<std::array<int, columns>, scaleCount> columnX { {
+        { 0, 198, 395, 593 }, { 0, 296, 592, 888 }, { 0, 396, 791, 1186 } } };
+    inline constexpr std::array<std::array<int, columns>, scaleCount> columnWidth { {
+        { 196, 196, 196, 199 }, { 294, 295, 295, 295 }, { 394, 393, 393, 394 } } };
+    /// The star at the right end of a preset's cell: a click in the last
+    /// `starZone` pixels of a column toggles it; the icon starts 3 px into the
+    /// zone and `starRaise` above the row.
+    inline constexpr std::array<int, scaleCount> starZone { 24, 36, 48 };
+    inline constexpr std::array<int, scaleCount> starRaise { 1, 1, 2 };
+    inline constexpr int starIndent = 3;
+} // namespace list
+
 // ---------------------------------------------------------------- screens
 
 enum class Kind
@@ -374,6 +407,13 @@ inline constexpr std::array<std::string_view, 17> managerButtonNames {
     "Copy Presets", "Cut Presets", "Paste Presets", "New Presets", "Delete Presets", "Rename Presets",
     "Copy Folder", "Rename Folder", "New Folder", "Delete Folder", "Refresh Preset/Folders"
 };
+
+/// The layout entry of manager button i (0 … 16): an LED button whose tool-tip is its name.
+constexpr ControlSpec managerButton (std::size_t i)
+{
+    return detail::bitmapControl (managerButtonNames[i], Kind::button, managerButtonX[i], managerButtonY, id::led, tagNone,
+                                  managerButtonNames[i]);
+}
 
 /// Manager screen's own controls in the order they are created (the 17 buttons are managerButtonX).
 inline constexpr std::array<ControlSpec, 9> managerScreen { {

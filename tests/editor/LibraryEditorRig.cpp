@@ -6,10 +6,10 @@
 
 namespace editortest
 {
-LibraryEditorRig::LibraryEditorRig (const std::function<void (presettest::BankFolder&)>& layOut)
+LibraryEditorRig::LibraryEditorRig (const std::function<void (presettest::BankFolder&)>& layOut, int scaleIndex)
 {
     layOut (bank);
-    rig = std::make_unique<EditorRig> (0, true, [this] (kelvor::SettingsStore& s) {
+    rig = std::make_unique<EditorRig> (scaleIndex, true, [this] (kelvor::SettingsStore& s) {
         s.writeText (kelvor::settings::kBankFolderDir, bank.path());
     });
     rig->idle();

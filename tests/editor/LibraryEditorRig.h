@@ -16,7 +16,8 @@ struct LibraryEditorRig
     presettest::BankFolder bank;
     std::unique_ptr<EditorRig> rig;
 
-    explicit LibraryEditorRig (const std::function<void (presettest::BankFolder&)>& layOut);
+    /// The editor at a scale (0, 1, 2) on the library `layOut` makes.
+    explicit LibraryEditorRig (const std::function<void (presettest::BankFolder&)>& layOut, int scaleIndex = 0);
 
     kelvor::TOptionMenu& presetMenu() const { return *rig->screens().presetMenu; }
     kelvor::TOptionMenu& folderMenu() const { return *rig->screens().folderMenu; }

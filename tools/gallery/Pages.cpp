@@ -136,6 +136,7 @@ PageViews buildControlsPage (int scaleIndex, ControlListener* l)
 bool pageFromName (const std::string& name, Page& page)
 {
     const std::pair<const char*, Page> names[] = { { "controls", Page::controls }, { "front", Page::front }, { "manager", Page::manager },
+                                                    { "find", Page::find },
                                                     { "back", Page::back } };
     for (const auto& [n, p] : names)
         if (name == n)

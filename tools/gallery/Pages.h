@@ -16,6 +16,7 @@ enum class Page
     controls,
     front,
     manager,
+    find, ///< the manager screen showing search results
     back
 };
 

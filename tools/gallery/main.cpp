@@ -5,7 +5,7 @@
 // skin's loose bitmaps. Opens an X11 window, or renders a page offscreen into
 // a PNG file.
 //
-// usage: kelvor-gallery [--scale 0|1|2] [--page controls|front|manager|back]
+// usage: kelvor-gallery [--scale 0|1|2] [--page controls|front|manager|find|back]
 //                       [--library BANK_FOLDER] [--screenshot FILE.png [--menu]]
 //                       [--popup parameter|settings|preset|folder]
 // --menu opens the controls page's menu in the screenshot; --popup opens the
@@ -24,11 +24,15 @@
 #include "gui/Frame.h"
 #include "gui/MenuPopup.h"
 #include "gui/OffscreenWindow.h"
+#include "gui/TextEdit.h"
 #include "gui/X11Window.h"
 
 #include <X11/Xlib.h>
 
 #include <chrono>
+#include <filesystem>
+#include <stdexcept>
+#include <stdlib.h>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -90,6 +94,35 @@ bool popupScreenshot (const Options& o, gallery::EditorPage& page, gui::Offscree
     return window.lastPopupImage() && window.lastPopupImage()->savePng (o.shot);
 }
 
+/// The manager screen with a few starred and selected presets, in list mode,
+/// or in find mode with a search.
+void showBrowser (gallery::EditorPage& page, bool findMode)
+{
+    kelvor::uEditor& editor = page.editor();
+    {
+        auto session = page.engine().presetLibrary().session();
+        kelvor::BankStore& store = session.store;
+        const int folder = store.currentFolderIndex();
+        if (store.presetValid (folder, 5))
+            store.loadPresetNow (store.folderName (folder), store.presetName (folder, 5));
+        for (int slot : { 1, 5, 8, 20 })
+            if (store.presetValid (folder, slot) && ! store.isStarred (folder, slot))
+                store.toggleStar (folder, slot);
+        for (int slot : { 3, 4, 6, 7 })
+            if (store.presetValid (folder, slot))
+                store.addSelected (store.folderName (folder), store.presetName (folder, slot));
+    }
+    page.runAudio (16384);
+    page.idle();
+    if (findMode)
+    {
+        editor.presetBrowser()->findMode = true;
+        if (gui::TextEdit* field = editor.screens()->searchField)
+            field->setText ("Centre");
+    }
+    editor.showManagerScreen();
+}
+
 /// The editor's screen for a page, with the pan display and meters showing something.
 void prepareEditor (gallery::EditorPage& page, gallery::Page which)
 {
@@ -100,8 +133,8 @@ void prepareEditor (gallery::EditorPage& page, gallery::Page which)
     page.runAudio (44100);
     if (which == gallery::Page::back)
         editor.showBackScreen();
-    else if (which == gallery::Page::manager)
-        editor.showManagerScreen();
+    else if (which == gallery::Page::manager || which == gallery::Page::find)
+        showBrowser (page, which == gallery::Page::find);
     for (int i = 0; i < 4; ++i)
         page.idle();
 }
@@ -144,12 +177,51 @@ bool openEditorMenu (gallery::EditorPage& page, gui::OffscreenWindow& window, co
     return window.lastPopupImage() != nullptr;
 }
 
+/// A copy of a bank folder in a temporary folder, removed at the end; or the folder itself.
+class LibraryCopy
+{
+public:
+    LibraryCopy (const std::string& library, bool copy) : original (library)
+    {
+        if (! copy || library.empty())
+            return;
+        std::string pattern = (std::filesystem::temp_directory_path() / "kelvor-gallery-bank-XXXXXX").string();
+        if (mkdtemp (pattern.data()) == nullptr)
+            throw std::runtime_error ("cannot make a temporary folder");
+        top = pattern;
+        const std::filesystem::path bank = top / "KELVOR Bank Folder";
+        std::error_code error;
+        std::filesystem::copy (library, bank, std::filesystem::copy_options::recursive, error);
+        if (error)
+        {
+            std::filesystem::remove_all (top, error);
+            throw std::runtime_error ("cannot copy the library " + library + " to a temporary folder");
+        }
+        copied = bank.string() + "/";
+    }
+    ~LibraryCopy()
+    {
+        std::error_code ignored;
+        if (! top.empty())
+            std::filesystem::remove_all (top, ignored);
+    }
+    LibraryCopy (const LibraryCopy&) = delete;
+    LibraryCopy& operator= (const LibraryCopy&) = delete;
+    const std::string& path() const { return copied.empty() ? original : copied; }
+
+private:
+    std::string original, copied;
+    std::filesystem::path top;
+};
+
 int screenshot (const Options& o)
 {
     if (o.page != gallery::Page::controls)
     {
+        // The browser pages star and select presets: they work on a copy of the library.
+        LibraryCopy copy (o.library, o.page == gallery::Page::manager || o.page == gallery::Page::find);
         gui::OffscreenWindow* window = nullptr;
-        gallery::EditorPage page (o.scale, o.library, [&] (gui::Frame& frame, void*, std::string*) {
+        gallery::EditorPage page (o.scale, copy.path(), [&] (gui::Frame& frame, void*, std::string*) {
             auto w = std::make_unique<gui::OffscreenWindow> (frame);
             window = w.get();
             return w;
@@ -292,7 +364,7 @@ int main (int argc, char** argv)
         else if (arg == "--popup" && i + 1 < argc) o.popup = argv[++i];
         else
         {
-            std::fprintf (stderr, "usage: %s [--scale 0|1|2] [--page controls|front|manager|back] [--library BANK_FOLDER] "
+            std::fprintf (stderr, "usage: %s [--scale 0|1|2] [--page controls|front|manager|find|back] [--library BANK_FOLDER] "
                                   "[--screenshot FILE.png [--menu] [--popup parameter|settings|preset|folder]]\n", argv[0]);
             return 2;
         }
