@@ -347,11 +347,10 @@ bool PresetCommands::copyToClipboard()
         return false;
     auto& clip = store.clipboard();
     clip.cut = false;
-    clip.pairs.clear();
-    if (store.selectionCount() >= 2)
-        clip.pairs = store.selectionDisplay();
-    else
-        clip.pairs.push_back ({ store.currentFolderName(), store.currentPresetName() });
+    // The clipboard takes what is selected. A single selection is usually the
+    // current preset, but a control-click can leave one other preset selected,
+    // and that one is what the user means to copy.
+    clip.pairs = store.selectionDisplay();
     return true;
 }
 

@@ -310,6 +310,19 @@ TEST_F (CommandTest, PasteAppendsUnderscoreTwoOnceThenAsks)
     EXPECT_FALSE (bank.exists ("Other/Lead_2_2.fxp"));
 }
 
+TEST_F (CommandTest, CopyWithOneSelectedPresetCopiesThatPresetNotTheCurrent)
+{
+    load ("Other", "Lead");
+    store.toggleSelected ("Other", "Lead"); // control-clicks: Lead off, Pad on
+    store.toggleSelected ("Other", "Pad");
+    ASSERT_EQ (store.selectionCount(), 1);
+    commands.copyPresets();
+    load ("Mine", "Only");
+    commands.pastePresets();
+    EXPECT_EQ (presets ("Mine"), (std::vector<std::string> { "Only", "Pad" }));
+    EXPECT_EQ (current(), "Mine||Only");
+}
+
 TEST_F (CommandTest, CutAndPasteMovesPresetsButNotIntoTheirOwnFolder)
 {
     load ("Other", "Lead");
