@@ -494,6 +494,20 @@ TEST (X11Dialogs, TextInputReturnsTypedTextOnEnterAndNothingOnEscapeOrClose)
     }
 }
 
+TEST (X11Dialogs, ADialogWhoseWindowAnotherClientDestroysIsCancelledWithoutAnErrorForTheHost)
+{
+    REQUIRE_DISPLAY();
+    HostHandlerScope host;
+    X11Dialogs dialogs;
+    auto [answer, w] = startDialog (driver, [&] { return dialogs.textInput ("Rename Preset", "New name:", "Old"); });
+    ASSERT_NE (w, 0u);
+    XDestroyWindow (driver.dpy, w);
+    XSync (driver.dpy, False);
+    EXPECT_EQ (answer.get(), "") << "a destroyed dialog counts as Cancel";
+    EXPECT_EQ (HostHandler::errors, 0);
+    EXPECT_TRUE (hostHandlerIsInstalled());
+}
+
 TEST (X11Dialogs, MessageBoxPreselectsTheSecondButton)
 {
     REQUIRE_DISPLAY();
