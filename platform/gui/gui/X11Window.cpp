@@ -154,7 +154,8 @@ std::unique_ptr<X11Window> X11Window::create (Frame& frame, unsigned long parent
     }
     x11::ErrorTrap trap (st->dpy);
     XWindowAttributes parentAttrs;
-    // Checking first keeps a bad parent id from raising an X error, which would end the host.
+    // Checked first for a clear reason when the parent id is bad (the trap
+    // keeps the X error itself away from the host).
     ::Window root = 0, rootParent = 0, *children = nullptr;
     unsigned count = 0;
     if (parent == 0 || ! XQueryTree (st->dpy, parent, &root, &rootParent, &children, &count)
