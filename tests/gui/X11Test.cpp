@@ -11,6 +11,7 @@
 #include "gui/Buttons.h"
 #include "gui/OptionMenu.h"
 #include "gui/X11Dialogs.h"
+#include "gui/X11ErrorTrap.h"
 #include "gui/X11Window.h"
 
 #include <X11/Xlib.h>
@@ -263,6 +264,180 @@ TEST (X11Window, OpeningAndClosingManyTimesLeavesNothingBehind)
 
 namespace
 {
+/// Stands in for the host's process-wide error handler: it counts what reaches it.
+struct HostHandler
+{
+    static inline int errors = 0;
+    static inline Display* lastDisplay = nullptr;
+    static int handle (Display* d, XErrorEvent*)
+    {
+        ++errors;
+        lastDisplay = d;
+        return 0;
+    }
+};
+
+/// Installs HostHandler for a test and puts back what was there before.
+struct HostHandlerScope
+{
+    XErrorHandler before;
+    HostHandlerScope() : before (XSetErrorHandler (&HostHandler::handle))
+    {
+        HostHandler::errors = 0;
+        HostHandler::lastDisplay = nullptr;
+    }
+    ~HostHandlerScope() { XSetErrorHandler (before); }
+};
+
+bool hostHandlerIsInstalled()
+{
+    const XErrorHandler current = XSetErrorHandler (&HostHandler::handle);
+    XSetErrorHandler (current);
+    return current == &HostHandler::handle;
+}
+
+/// A window id of `dpy` that no longer exists.
+::Window destroyedWindow (Display* dpy)
+{
+    const ::Window w = XCreateSimpleWindow (dpy, DefaultRootWindow (dpy), 0, 0, 10, 10, 0, 0, 0);
+    XDestroyWindow (dpy, w);
+    XSync (dpy, False);
+    return w;
+}
+} // namespace
+
+TEST (X11ErrorTrap, SwallowsErrorsOfItsDisplayPassesOthersOnAndRestoresTheHandler)
+{
+    REQUIRE_DISPLAY();
+    HostHandlerScope host;
+    Display* ours = XOpenDisplay (nullptr);
+    ASSERT_NE (ours, nullptr);
+    const ::Window goneOfOurs = destroyedWindow (ours);
+    const ::Window goneOfHost = destroyedWindow (driver.dpy);
+    {
+        bool gone = false;
+        x11::ErrorTrap trap (ours, goneOfOurs, &gone);
+        XMapWindow (ours, goneOfOurs);
+        trap.sync();
+        EXPECT_TRUE (gone) << "BadWindow on the watched window marks it gone";
+        EXPECT_EQ (trap.errorCount(), 1);
+        EXPECT_EQ (trap.lastError(), BadWindow);
+        {
+            x11::ErrorTrap inner (ours);
+            XUnmapWindow (ours, goneOfOurs);
+            inner.sync();
+            EXPECT_EQ (inner.errorCount(), 1) << "the innermost trap of the display records";
+        }
+        EXPECT_FALSE (hostHandlerIsInstalled()) << "the outer trap still holds";
+        XMapWindow (ours, goneOfOurs);
+        trap.sync();
+        EXPECT_EQ (trap.errorCount(), 2);
+        EXPECT_EQ (HostHandler::errors, 0) << "no error of our display reaches the host";
+
+        // An error of the host's own connection while the trap is installed is the host's.
+        XMapWindow (driver.dpy, goneOfHost);
+        XSync (driver.dpy, False);
+        EXPECT_EQ (HostHandler::errors, 1);
+        EXPECT_EQ (HostHandler::lastDisplay, driver.dpy);
+        EXPECT_EQ (trap.errorCount(), 2);
+    }
+    EXPECT_TRUE (hostHandlerIsInstalled()) << "the host's handler is back after the trap";
+
+    // With no trap, errors of our display go to the host's handler again (what the trap is for).
+    XMapWindow (ours, goneOfOurs);
+    XSync (ours, False);
+    EXPECT_EQ (HostHandler::errors, 2);
+    XCloseDisplay (ours);
+}
+
+TEST (X11Window, SurvivesTheHostDestroyingItsParentWindowFirst)
+{
+    REQUIRE_DISPLAY();
+    // The first thing the editor does after the host destroyed its parent window.
+    const std::vector<std::pair<std::string, std::function<void (Frame&, X11Window&)>>> firstCalls = {
+        { "draw", [] (Frame& f, X11Window& w) { w.paint ({ f.getRect() }); } },
+        { "pointer query", [] (Frame&, X11Window& w) { EXPECT_EQ (w.mousePosition(), (Point { -1, -1 })); } },
+        { "activity query", [] (Frame&, X11Window& w) { EXPECT_FALSE (w.isActive()); } },
+        { "keyboard focus", [] (Frame&, X11Window& w) { w.takeKeyboardFocus(); } },
+        { "tool-tip", [] (Frame&, X11Window& w) { w.showTooltip ("tip", { 5, 5 }); } },
+        { "idle", [] (Frame& f, X11Window&) { f.idle(); } },
+    };
+    for (const auto& [name, firstCall] : firstCalls)
+    {
+        SCOPED_TRACE (name);
+        HostHandlerScope host;
+        const ::Window parent = driver.makeParent (300, 200);
+        Frame frame ({ 0, 0, 300, 200 });
+        frame.setBackground (guitest::solid (300, 200, { 10, 20, 30, 255 }));
+        OnOffButton button (Rect::fromSize (10, 10, 20, 20), nullptr, 2);
+        button.setTooltipText ("tip");
+        frame.addView (&button);
+        frame.enableTooltips (1);
+        auto created = X11Window::create (frame, parent);
+        ASSERT_TRUE (created);
+        X11Window& window = *created;
+        frame.setWindow (std::move (created));
+        ASSERT_TRUE (waitFor ([&] { return driver.viewable (window.windowId()); }, 5000ms, [&] { frame.idle(); }));
+        driver.moveTo (driver.rootOf (window.windowId(), { 15, 15 }));
+
+        XDestroyWindow (driver.dpy, parent);
+        driver.parent = 0;
+        XSync (driver.dpy, False);
+
+        firstCall (frame, window);
+        frame.idle();
+        window.paint ({ frame.getRect() });
+        EXPECT_EQ (window.mousePosition(), (Point { -1, -1 }));
+        window.showTooltip ("tip", { 5, 5 });
+        window.hideTooltip();
+        EXPECT_TRUE (window.isGone());
+        frame.closeWindow();
+        EXPECT_EQ (HostHandler::errors, 0) << "no error of the editor reached the host's handler";
+        EXPECT_TRUE (hostHandlerIsInstalled()) << "the host's handler is in place again";
+        EXPECT_EQ (driver.findTopLevel ("KELVOR tool-tip"), 0u);
+    }
+}
+
+TEST (X11Window, AClickOnAToolTipReachesTheControlBelowIt)
+{
+    REQUIRE_DISPLAY();
+    const ::Window parent = driver.makeParent (400, 300);
+    Frame frame ({ 0, 0, 300, 200 });
+    frame.setBackground (guitest::solid (300, 200, { 10, 20, 30, 255 }));
+    OnOffButton tipped (Rect::fromSize (10, 10, 100, 20), nullptr, 1);
+    tipped.setTooltipText ("a tool-tip wide enough to cover the button below");
+    OnOffButton below (Rect::fromSize (10, 30, 280, 60), nullptr, 2);
+    frame.addView (&tipped);
+    frame.addView (&below);
+    frame.enableTooltips (20);
+    auto window = X11Window::create (frame, parent);
+    ASSERT_TRUE (window);
+    const ::Window child = window->windowId();
+    frame.setWindow (std::move (window));
+    auto idle = [&] { frame.idle(); };
+    ASSERT_TRUE (waitFor ([&] { return driver.viewable (child); }, 5000ms, idle));
+
+    driver.moveTo (driver.rootOf (child, { 20, 15 }));
+    ::Window tip = 0;
+    ASSERT_TRUE (waitFor ([&] { return (tip = driver.findTopLevel ("KELVOR tool-tip")) != 0; }, 5000ms, idle));
+    XWindowAttributes a;
+    ASSERT_TRUE (XGetWindowAttributes (driver.dpy, tip, &a));
+    const Point onTip = driver.rootOf (tip, { a.width / 2, a.height / 2 });
+    const Point origin = driver.rootOf (child, { 0, 0 });
+    ASSERT_TRUE (below.getRect().contains ({ onTip.x - origin.x, onTip.y - origin.y })) << "the tip covers the button";
+
+    // Straight onto the button under the tip and click, before the editor's next idle.
+    driver.click (onTip);
+    EXPECT_NE (driver.findTopLevel ("KELVOR tool-tip"), 0u) << "the tip was still up at the click";
+    EXPECT_TRUE (waitFor ([&] { return below.getValue() == 1.0f; }, 5000ms, idle)) << "the click reached the button";
+    EXPECT_EQ (tipped.getValue(), 0.0f);
+    EXPECT_TRUE (waitFor ([&] { return driver.findTopLevel ("KELVOR tool-tip") == 0; }, 5000ms, idle))
+        << "the click hid the tip";
+    frame.closeWindow();
+}
+
+namespace
+{
 /// Runs a dialog on another thread and waits until its window has the keyboard.
 template <typename F>
 auto startDialog (Driver& driver, F&& dialog)
@@ -317,6 +492,20 @@ TEST (X11Dialogs, TextInputReturnsTypedTextOnEnterAndNothingOnEscapeOrClose)
         driver.tap (XK_Return);
         EXPECT_EQ (answer.get().size(), X11Dialogs::maxInputLength);
     }
+}
+
+TEST (X11Dialogs, ADialogWhoseWindowAnotherClientDestroysIsCancelledWithoutAnErrorForTheHost)
+{
+    REQUIRE_DISPLAY();
+    HostHandlerScope host;
+    X11Dialogs dialogs;
+    auto [answer, w] = startDialog (driver, [&] { return dialogs.textInput ("Rename Preset", "New name:", "Old"); });
+    ASSERT_NE (w, 0u);
+    XDestroyWindow (driver.dpy, w);
+    XSync (driver.dpy, False);
+    EXPECT_EQ (answer.get(), "") << "a destroyed dialog counts as Cancel";
+    EXPECT_EQ (HostHandler::errors, 0);
+    EXPECT_TRUE (hostHandlerIsInstalled());
 }
 
 TEST (X11Dialogs, MessageBoxPreselectsTheSecondButton)

@@ -3,6 +3,7 @@
 #include "gui/DrawContext.h"
 #include "gui/FileChooser.h"
 #include "gui/LineEditor.h"
+#include "gui/X11ErrorTrap.h"
 #include "gui/X11Input.h"
 #include "gui/X11Surface.h"
 
@@ -45,6 +46,7 @@ class ModalWindow
 public:
     ModalWindow (Display* d, const std::string& caption, int w, int h) : dpy (d), width (w), height (h)
     {
+        x11::ErrorTrap trap (dpy);
         const int screen = DefaultScreen (dpy);
         const int x = std::max (0, (DisplayWidth (dpy, screen) - w) / 2);
         const int y = std::max (0, (DisplayHeight (dpy, screen) - h) / 2);
@@ -83,9 +85,9 @@ public:
 
     ~ModalWindow()
     {
+        x11::ErrorTrap trap (dpy, win, &gone);
         surface.reset();
-        XDestroyWindow (dpy, win);
-        XFlush (dpy);
+        if (! gone) XDestroyWindow (dpy, win);
     }
 
     struct Handlers
@@ -106,16 +108,22 @@ public:
             surface->showAll();
             XFlush (dpy);
         };
-        repaint();
+        {
+            x11::ErrorTrap trap (dpy, win, &gone);
+            repaint();
+        }
         const int fd = ConnectionNumber (dpy);
         for (;;)
         {
+            // Every request is made under a trap that syncs, so no error of
+            // ours is left to arrive while waiting here.
             if (XPending (dpy) == 0)
             {
                 pollfd pfd { fd, POLLIN, 0 };
                 poll (&pfd, 1, 200);
                 continue;
             }
+            x11::ErrorTrap trap (dpy, win, &gone);
             XEvent e;
             XNextEvent (dpy, &e);
             std::optional<int> result;
@@ -150,10 +158,12 @@ public:
                     if (Atom (e.xclient.data.l[0]) == deleteAtom) return closeResult;
                     break;
                 case DestroyNotify:
+                    gone = true;
                     return closeResult;
                 default: break;
             }
             if (result) return *result;
+            if (gone) return closeResult;
         }
     }
 
@@ -164,6 +174,8 @@ public:
 
 private:
     Atom deleteAtom = 0;
+    bool gone = false; // the window was destroyed by someone else
+
     std::unique_ptr<x11::Surface> surface;
 };
 

@@ -2,12 +2,14 @@
 
 #include "gui/DrawContext.h"
 #include "gui/Frame.h"
+#include "gui/X11ErrorTrap.h"
 #include "gui/X11Input.h"
 #include "gui/X11Surface.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/shape.h>
 
 #include <poll.h>
 
@@ -70,7 +72,13 @@ struct PopupWindow
     std::unique_ptr<x11::Surface> surface;
     Rect bounds;
 
-    PopupWindow (Display* d, const Rect& r, const char* name) : dpy (d), bounds (r)
+    enum class Input
+    {
+        takes,
+        passesThrough ///< the pointer acts on the windows below (a tool-tip over a control)
+    };
+
+    PopupWindow (Display* d, const Rect& r, const char* name, Input input = Input::takes) : dpy (d), bounds (r)
     {
         XSetWindowAttributes attrs {};
         attrs.override_redirect = True;
@@ -88,6 +96,7 @@ struct PopupWindow
                                                 : "_NET_WM_WINDOW_TYPE_TOOLTIP",
                                        False);
         XChangeProperty (dpy, win, type, XA_ATOM, 32, PropModeReplace, reinterpret_cast<const unsigned char*> (&kind), 1);
+        if (input == Input::passesThrough) makeInputTransparent();
         surface = std::make_unique<x11::Surface> (dpy, win, std::max (1, r.width()), std::max (1, r.height()));
         XMapRaised (dpy, win);
     }
@@ -98,6 +107,15 @@ struct PopupWindow
     }
     PopupWindow (const PopupWindow&) = delete;
     PopupWindow& operator= (const PopupWindow&) = delete;
+
+private:
+    /// An empty input shape: clicks and moves over the window go to the window below it.
+    void makeInputTransparent()
+    {
+        int eventBase = 0, errorBase = 0;
+        if (XShapeQueryExtension (dpy, &eventBase, &errorBase))
+            XShapeCombineRectangles (dpy, win, ShapeInput, 0, 0, nullptr, 0, ShapeSet, Unsorted);
+    }
 };
 } // namespace
 
@@ -114,13 +132,14 @@ struct X11Window::State
 
     ~State()
     {
-        tooltip.reset();
-        surface.reset();
-        if (dpy)
+        if (dpy == nullptr) return;
         {
+            x11::ErrorTrap trap (dpy, win, &destroyed);
+            tooltip.reset();
+            surface.reset();
             if (win && ! destroyed) XDestroyWindow (dpy, win);
-            XCloseDisplay (dpy);
         }
+        XCloseDisplay (dpy);
     }
 };
 
@@ -133,8 +152,10 @@ std::unique_ptr<X11Window> X11Window::create (Frame& frame, unsigned long parent
         if (error) *error = "cannot open the X display";
         return nullptr;
     }
+    x11::ErrorTrap trap (st->dpy);
     XWindowAttributes parentAttrs;
-    // Checking first keeps a bad parent id from raising an X error, which would end the host.
+    // Checked first for a clear reason when the parent id is bad (the trap
+    // keeps the X error itself away from the host).
     ::Window root = 0, rootParent = 0, *children = nullptr;
     unsigned count = 0;
     if (parent == 0 || ! XQueryTree (st->dpy, parent, &root, &rootParent, &children, &count)
@@ -155,7 +176,13 @@ std::unique_ptr<X11Window> X11Window::create (Frame& frame, unsigned long parent
     st->activeWindowAtom = XInternAtom (st->dpy, "_NET_ACTIVE_WINDOW", False);
     st->surface = std::make_unique<x11::Surface> (st->dpy, st->win, frame.getWidth(), frame.getHeight());
     XMapWindow (st->dpy, st->win);
-    XFlush (st->dpy);
+    trap.sync();
+    if (trap.errorCount() > 0)
+    {
+        // The parent went away while the window was being made.
+        if (error) *error = "the parent window does not exist";
+        return nullptr;
+    }
     return std::unique_ptr<X11Window> (new X11Window (frame, std::move (st)));
 }
 
@@ -164,7 +191,8 @@ X11Window::X11Window (Frame& f, std::unique_ptr<State> s) : frame (f), st (std::
 X11Window::~X11Window()
 {
     // A DestroyNotify already queued tells that the host destroyed our window with its own.
-    XSync (st->dpy, False);
+    x11::ErrorTrap trap (st->dpy, st->win, &st->destroyed);
+    trap.sync();
     XEvent e;
     while (XCheckTypedWindowEvent (st->dpy, st->win, DestroyNotify, &e))
         st->destroyed = true;
@@ -175,8 +203,14 @@ unsigned long X11Window::windowId() const noexcept
     return st->win;
 }
 
+bool X11Window::isGone() const noexcept
+{
+    return st->destroyed;
+}
+
 void X11Window::pumpEvents()
 {
+    x11::ErrorTrap trap (st->dpy, st->win, &st->destroyed);
     Display* dpy = st->dpy;
     while (! st->destroyed && XPending (dpy) > 0)
     {
@@ -243,6 +277,7 @@ void X11Window::pumpEvents()
 void X11Window::paint (const std::vector<Rect>& areas)
 {
     if (st->destroyed) return;
+    x11::ErrorTrap trap (st->dpy, st->win, &st->destroyed);
     {
         DrawContext dc (st->surface->bitmap());
         for (const Rect& r : areas)
@@ -258,7 +293,9 @@ Point X11Window::mousePosition() const
     ::Window root, child;
     int rx, ry, wx, wy;
     unsigned mask;
-    if (st->destroyed || ! XQueryPointer (st->dpy, st->win, &root, &child, &rx, &ry, &wx, &wy, &mask))
+    if (st->destroyed) return { -1, -1 };
+    x11::ErrorTrap trap (st->dpy, st->win, &st->destroyed);
+    if (! XQueryPointer (st->dpy, st->win, &root, &child, &rx, &ry, &wx, &wy, &mask))
         return { -1, -1 };
     return { wx, wy };
 }
@@ -272,6 +309,7 @@ bool X11Window::isKeyDown (VirtualKey key) const
 {
     const unsigned long sym = x11::keysymOf (key);
     if (sym == 0) return false;
+    x11::ErrorTrap trap (st->dpy, st->win, &st->destroyed);
     const ::KeyCode code = XKeysymToKeycode (st->dpy, sym);
     if (code == 0) return false;
     char keys[32];
@@ -282,6 +320,7 @@ bool X11Window::isKeyDown (VirtualKey key) const
 bool X11Window::isActive() const
 {
     if (st->destroyed) return false;
+    x11::ErrorTrap trap (st->dpy, st->win, &st->destroyed);
     Display* dpy = st->dpy;
     // With a window manager: the active window it announces. That is the
     // host's own top-level window, which a reparenting manager (GNOME, KDE,
@@ -310,6 +349,8 @@ bool X11Window::isActive() const
 
 void X11Window::takeKeyboardFocus()
 {
+    if (st->destroyed) return;
+    x11::ErrorTrap trap (st->dpy, st->win, &st->destroyed);
     XWindowAttributes a;
     // Focus may only go to a viewable window; asking otherwise is an X error.
     if (! st->destroyed && XGetWindowAttributes (st->dpy, st->win, &a) && a.map_state == IsViewable)
@@ -320,6 +361,7 @@ void X11Window::showTooltip (const std::string& text, Point where)
 {
     hideTooltip();
     if (st->destroyed || text.empty()) return;
+    x11::ErrorTrap trap (st->dpy, st->win, &st->destroyed);
     const auto font = Font::create ("Arial", 12);
     Bitmap measure (1, 1);
     DrawContext m (measure);
@@ -327,11 +369,12 @@ void X11Window::showTooltip (const std::string& text, Point where)
     const int w = m.getStringWidth (text) + 12, h = 20;
     int rx = 0, ry = 0;
     ::Window child;
-    XTranslateCoordinates (st->dpy, st->win, DefaultRootWindow (st->dpy), where.x, where.y, &rx, &ry, &child);
+    if (! XTranslateCoordinates (st->dpy, st->win, DefaultRootWindow (st->dpy), where.x, where.y, &rx, &ry, &child))
+        return; // our window is gone
     const int sw = DisplayWidth (st->dpy, DefaultScreen (st->dpy)), sh = DisplayHeight (st->dpy, DefaultScreen (st->dpy));
     Rect r = Rect::fromSize (std::min (rx + 12, sw - w), ry + 20, w, h);
     if (r.bottom > sh) r = r.translated (0, -h - 26);
-    st->tooltip = std::make_unique<PopupWindow> (st->dpy, r, "KELVOR tool-tip");
+    st->tooltip = std::make_unique<PopupWindow> (st->dpy, r, "KELVOR tool-tip", PopupWindow::Input::passesThrough);
     {
         DrawContext dc (st->tooltip->surface->bitmap());
         dc.clear ({ 250, 250, 240, 255 });
@@ -349,6 +392,7 @@ void X11Window::hideTooltip()
 {
     if (st->tooltip)
     {
+    x11::ErrorTrap trap (st->dpy, st->win, &st->destroyed);
         st->tooltip.reset();
         XFlush (st->dpy);
     }
@@ -358,6 +402,7 @@ std::optional<MenuChoice> X11Window::runPopupMenu (OptionMenu& menu, Point where
 {
     if (st->destroyed) return std::nullopt;
     hideTooltip();
+    x11::ErrorTrap trap (st->dpy, st->win, &st->destroyed);
     Display* dpy = st->dpy;
     const ::Window root = DefaultRootWindow (dpy);
     int rx = 0, ry = 0;

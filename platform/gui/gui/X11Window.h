@@ -4,7 +4,10 @@
 // connection of its own. Nothing runs on another thread: events are read when
 // the frame's idle pumps them, on the host's user-interface thread. Pop-up
 // menus are override-redirect windows that grab pointer and keyboard while
-// open; tool-tips are small override-redirect windows.
+// open; tool-tips are small override-redirect windows that let the pointer
+// through to the controls below them. Every entry point runs its X requests
+// under an x11::ErrorTrap, so an X error (such as a request on a window the
+// host destroyed) never reaches the host's error handler.
 
 #include "gui/PlatformWindow.h"
 
@@ -26,6 +29,10 @@ public:
 
     /// The X11 window id of the frame's window.
     unsigned long windowId() const noexcept;
+    /// Whether the frame's window no longer exists: the host destroyed its
+    /// window (and so ours) first. Nothing is asked of the X server about it
+    /// any more then.
+    bool isGone() const noexcept;
 
     void pumpEvents() override;
     void paint (const std::vector<Rect>& areas) override;
