@@ -97,6 +97,18 @@ juce::AudioBuffer<float> testSignal (int channels, int frames, int seed)
     return b;
 }
 
+float settledLevel (juce::AudioProcessor& plugin, const juce::AudioBuffer<float>& input, int channel)
+{
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+    for (int round = 0; round < 8; ++round) // past the gains' smoothing
+    {
+        buffer.makeCopyOf (input);
+        plugin.processBlock (buffer, midi);
+    }
+    return buffer.getRMSLevel (channel, 0, buffer.getNumSamples());
+}
+
 std::vector<uint8_t> stateOf (AdapterAudioProcessor& adapter)
 {
     juce::MemoryBlock block;

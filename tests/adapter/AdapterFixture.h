@@ -44,6 +44,10 @@ std::string chunkName (const std::vector<uint8_t>& chunk);
 /// A stereo test signal (two different sines plus a little noise), `frames` long.
 juce::AudioBuffer<float> testSignal (int channels, int frames, int seed = 1);
 
+/// The RMS level of `channel` of `plugin`'s output once the gains have
+/// settled: `input` (one block) processed eight times over, without MIDI.
+float settledLevel (juce::AudioProcessor& plugin, const juce::AudioBuffer<float>& input, int channel);
+
 /// The state block of the adapter.
 std::vector<uint8_t> stateOf (AdapterAudioProcessor& adapter);
 void restore (AdapterAudioProcessor& adapter, const std::vector<uint8_t>& block);

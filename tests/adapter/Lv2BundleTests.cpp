@@ -481,16 +481,7 @@ TEST_F (Lv2Bundle, BypassOnStaysTheUsersAndTheHostsBypassGoesAroundTheCore)
     plugin->prepareToPlay (44100.0, 512);
 
     const juce::AudioBuffer<float> input = testSignal (2, 512);
-    juce::MidiBuffer midi;
-    const auto rightLevel = [&] {
-        juce::AudioBuffer<float> buffer;
-        for (int round = 0; round < 8; ++round) // past the gains' smoothing
-        {
-            buffer.makeCopyOf (input);
-            plugin->processBlock (buffer, midi);
-        }
-        return buffer.getRMSLevel (1, 0, 512);
-    };
+    const auto rightLevel = [&] { return settledLevel (*plugin, input, 1); };
     EXPECT_LT (rightLevel(), 1e-4f);
 
     // The core's switch, set as a user or a preset sets it, stays on while

@@ -80,16 +80,7 @@ TEST_F (Vst3Bundle, TheHostsBypassIsTheCoresSwitch)
     plugin->prepareToPlay (44100.0, 512);
 
     const juce::AudioBuffer<float> input = testSignal (2, 512);
-    juce::MidiBuffer midi;
-    auto rightLevel = [&] {
-        juce::AudioBuffer<float> buffer;
-        for (int round = 0; round < 8; ++round) // past the gains' smoothing
-        {
-            buffer.makeCopyOf (input);
-            plugin->processBlock (buffer, midi);
-        }
-        return buffer.getRMSLevel (1, 0, 512);
-    };
+    auto rightLevel = [&] { return settledLevel (*plugin, input, 1); };
     EXPECT_LT (rightLevel(), 1e-4f);
     bypass->setValue (1.0f);
     EXPECT_NEAR (rightLevel(), input.getRMSLevel (1, 0, 512), 1e-6f); // passed through by the core
