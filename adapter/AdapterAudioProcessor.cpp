@@ -2,6 +2,7 @@
 
 #include "adapter/AdapterAudioProcessorEditor.h"
 #include "adapter/CoreLocation.h"
+#include "adapter/HostKeyboard.h"
 #include "adapter/HostedCoreState.h"
 #include "core/model/VendorRequests.h"
 
@@ -286,7 +287,12 @@ juce::AudioProcessorEditor* AdapterAudioProcessor::createEditor()
 
     auto* editor = core->createEditorIfNeeded();
     if (editor != nullptr)
+    {
         editor->setResizable (false, false);
+        // In a host's window the host keeps its keys (the standalone app's window has no host around it).
+        if (wrapperType != wrapperType_Standalone)
+            leaveKeysToHost (*editor);
+    }
     return editor;
 }
 

@@ -149,6 +149,9 @@ bool uEditor::open (void* parent)
 
 void uEditor::close()
 {
+    // A command waiting for an answer ends first, as if cancelled, while its
+    // window still exists.
+    asking.finish();
     if (ready)
         plugin.presetLibrary().setEditorOpen (false);
     ready = false;
@@ -217,6 +220,40 @@ bool uEditor::onWheel (float distance) noexcept
 // ---------------------------------------------------------------- idle
 
 void uEditor::idle()
+{
+    if (! frameObject || ! ready || ! frontBuilt)
+        return;
+    if (asking.isPaused())
+    {
+        idleWhileAsking();
+        asking.resume();
+        return;
+    }
+    asking.run ([this] { idleCycle(); });
+}
+
+void uEditor::idleWhileAsking()
+{
+    if (shownScreen == Screen::front && screenSet->panDisplay)
+        screenSet->panDisplay->followStep();
+    const std::uint32_t t = now();
+    if (std::uint32_t (t - lastIdle) >= kIdleIntervalMs)
+    {
+        lastIdle = t;
+        if (shownScreen != Screen::back)
+        {
+            const auto levels = mailbox.meterLevels();
+            for (std::size_t i = 0; i < levels.size(); ++i)
+                if (TVu* meter = screenSet->meters[i])
+                    meter->setLevel (levels[i]);
+        }
+        if (shownScreen == Screen::front)
+            updateFrontDisplays();
+    }
+    frameObject->idleWhileAsking();
+}
+
+void uEditor::idleCycle()
 {
     if (! frameObject || ! ready || ! frontBuilt)
         return;

@@ -14,6 +14,13 @@
 // meters, the pan and LFO displays, tool-tips) runs at most every 40 ms, and
 // what depends on the preset (the EDIT button, a refresh of the menus) waits
 // while a preset load is pending — the window never stops taking input.
+//
+// Nothing the editor shows holds the host's thread: the idle cycle and the
+// host's key events run in a sys::PausableTask, so where a command waits for
+// the user (a pop-up menu, a message box, a text input dialog, a file
+// chooser) the task pauses and the host's idle call returns. The next idle
+// calls keep the window drawn (meters, both balls, the LFO display) and
+// resume the task; its controls take no input until the answer is in.
 
 #include "core/editor/ControlRegistry.h"
 #include "core/editor/EditorMailbox.h"
@@ -28,6 +35,7 @@
 #include "core/engine/APlugin.h"
 #include "core/engine/EditorLink.h"
 #include "gui/PlatformWindow.h"
+#include "sys/PausableTask.h"
 #include "sys/UrlFetch.h"
 #include "vst2/EditorBase.h"
 
@@ -141,6 +149,8 @@ public:
         keyLatch = true;
     }
     bool isMenuOpen() const noexcept { return menuOpen; }
+    /// A menu or dialog of the editor waits for the user's answer.
+    bool isAsking() const noexcept { return asking.isPaused(); }
     /// A key the frame's views did not take.
     bool frameKeyDown (const gui::KeyCode& key);
     /// The editor's wheel handler, on the user-interface thread: the edited
@@ -163,6 +173,11 @@ public:
 
 private:
     // idle steps
+    /// The idle cycle's work, inside the task.
+    void idleCycle();
+    /// The idle while a menu or dialog waits: the displays that move by
+    /// themselves (meters, balls, LFO) and redrawing, nothing that acts.
+    void idleWhileAsking();
     void takeMailbox();
     void applyParameterChange (int slot);
     void applyEditRequest (int request);
@@ -249,6 +264,8 @@ private:
     std::unique_ptr<myFrame> frameObject;
     std::unique_ptr<LearnMarker> learnMarker;
     sys::FetchOptions updateFetch;
+    /// Where the idle cycle and the host's keys run: paused while the user answers.
+    sys::PausableTask asking;
     UpdateCheck updates; // last: a running check ends before the rest goes
 };
 } // namespace kelvor

@@ -4,15 +4,19 @@
 // The key table: Up and Down step the preset by one, Left and Right by one
 // column (a range of the preset menu), Page Up and Page Down step the folder.
 // Keys reach it on three paths, all only while the "Key" setting is on:
-// - the host's key events, from the hosts known to send them (product name
-//   starting "Cuba"), while no menu is open, the pointer is over the editor
-//   and the editor's window is the active one;
+// - the host's key events (effEditKeyDown), from any host that sends them,
+//   while no menu or dialog is open, the pointer is over the editor and the
+//   editor's window is the active one;
 // - the frame's own key handler, for the keys the window system sends to the
-//   editor's window (it has the focus, or the pointer is over it while the
-//   host's window has it): the four arrow keys;
-// - with every other host, a look at the keyboard at the end of each idle
-//   cycle under the same conditions as the host's events: a key that is held
-//   acts once, and acts again only after every key of the table was released.
+//   editor's window: the four arrow keys. On X11 the window hears keys only
+//   while a text field edits (the keyboard stays the host's), so this path
+//   serves the offscreen window;
+// - with every host but those known to send their keys (product name
+//   starting "Cuba"), a look at the keyboard at the end of each idle cycle
+//   under the same conditions as the host's events.
+// One latch serves the host's events and the poll: a key acts once when it
+// goes down, whichever path sees it first, and a held key (the host's
+// auto-repeat) acts again only after every key of the table was released.
 // Keys do nothing while a text field of the editor takes them. Every step,
 // whatever its path, goes through one rate limit (333 ms).
 
@@ -31,6 +35,14 @@ bool isArrowKey (int key)
 
 /// The keys the poll looks at, in the order it looks.
 constexpr gui::VirtualKey kPolledKeys[] = { gui::vkUp, gui::vkDown, gui::vkRight, gui::vkLeft, gui::vkPageDown, gui::vkPageUp };
+
+bool isTableKey (int key)
+{
+    for (const gui::VirtualKey k : kPolledKeys)
+        if (key == k)
+            return true;
+    return false;
+}
 
 /// How far Left and Right step on the front and back screens: one range of the preset menu.
 constexpr int kFrontKeyColumn = presetmenu::kRangeSize;
@@ -122,10 +134,16 @@ bool uEditor::pointerInFrame() const
 bool uEditor::onKeyDown (vst2::VstKeyCode& key)
 {
     // Answering false leaves the key to the host.
-    if (! isOpen() || ! frameObject || ! keyboard || ! hostKeysFlag || menuOpen || textFieldHasFocus() || ! pointerInFrame()
-        || ! frameObject->isWindowActive())
+    if (! isOpen() || ! frameObject || ! keyboard || ! isTableKey (key.virt) || asking.isPaused() || menuOpen
+        || textFieldHasFocus() || ! pointerInFrame() || ! frameObject->isWindowActive())
         return false;
-    return selectByKey (key.virt);
+    // Seen already (by the poll, or as the first of the host's repeats of a held key): taken, no second step.
+    if (keyLatch)
+        return true;
+    keyLatch = true;
+    // A step may have to tell the user something (a folder that cannot be made): not on the host's stack.
+    asking.run ([this, virt = key.virt] { selectByKey (virt); });
+    return true;
 }
 
 bool uEditor::frameKeyDown (const gui::KeyCode& key)
@@ -137,7 +155,17 @@ bool uEditor::frameKeyDown (const gui::KeyCode& key)
 
 void uEditor::pollKeyboard()
 {
-    if (hostKeysFlag || menuOpen || ! keyboard || ! frameObject->isWindowActive())
+    if (hostKeysFlag)
+    {
+        // The host's events step; the poll only ends the latch once every key is up.
+        bool anyDown = false;
+        for (const gui::VirtualKey key : kPolledKeys)
+            anyDown = anyDown || frameObject->isKeyDown (key);
+        if (! anyDown)
+            keyLatch = false;
+        return;
+    }
+    if (menuOpen || ! keyboard || ! frameObject->isWindowActive())
         return;
     if (! pointerInFrame() || textFieldHasFocus())
     {

@@ -8,6 +8,7 @@
 #include "TempDir.h"
 #include "core/editor/LearnMarker.h"
 #include "core/editor/SettingsMenu.h"
+#include "core/editor/TVu.h"
 #include "core/settings/SettingsNames.h"
 
 #include <gtest/gtest.h>
@@ -378,4 +379,45 @@ TEST (SettingsMenu, ScreenSizeAboutWebSiteAndReset)
     chooseSetting (rig, "Set MIDI Input Channel");
     EXPECT_EQ (rig.engine.settings().readNumber (names::kMidiChannel), 12);
     EXPECT_EQ (rig.fx().midiChannel(), 11);
+}
+
+// A question waits for its answer without holding the host: the click that
+// asks comes from the window system (the editor's idle), the host's idle
+// calls return while the answer is awaited and the meters follow the engine
+// meanwhile; the answer then arrives where it did (the controller is bound).
+// Closing the window while a question waits cancels it.
+TEST (ParameterControlMenu, AQuestionWaitsWhileTheHostsIdleGoesOnAndTheAnswerArrives)
+{
+    EditorRig rig;
+    rig.dialogs().waitForAnswers (true);
+    gui::Control& volume = *rig.control (slot::volume);
+    rig.window->queueMenuSteps ({ gui::OffscreenWindow::MenuStep::chooseText ("Set MIDI CC") });
+    rig.window->post ([&] { rig.click (volume, gui::mouse::right); });
+    rig.idle();
+    ASSERT_TRUE (rig.dialogs().isWaiting());
+    ASSERT_TRUE (rig.editor->isAsking()) << "the idle call returned while the question waits";
+
+    const kelvor::TVu& meter = *rig.screens().meters[0];
+    const int emptyRows = meter.coverRows();
+    rig.editor->setMeterLevels (0.9f, 0.9f, 0.9f, 0.9f);
+    for (int i = 0; i < 5; ++i)
+        rig.idle();
+    EXPECT_TRUE (rig.editor->isAsking());
+    EXPECT_LT (meter.coverRows(), emptyRows) << "the meters follow the engine while the question waits";
+
+    rig.dialogs().answerText ("12");
+    rig.idle();
+    EXPECT_FALSE (rig.editor->isAsking());
+    EXPECT_EQ (rig.fx().storedControllerMap()[12], slot::volume);
+
+    // Closed while the question waits: cancelled, nothing bound.
+    rig.window->queueMenuSteps ({ gui::OffscreenWindow::MenuStep::chooseText ("Set MIDI CC") });
+    rig.window->post ([&] { rig.click (volume, gui::mouse::right); });
+    rig.idle();
+    ASSERT_TRUE (rig.editor->isAsking());
+    rig.close();
+    EXPECT_FALSE (rig.dialogs().isWaiting());
+    rig.dialogs().answerText ("13"); // too late: nobody asks any more
+    EXPECT_EQ (rig.fx().storedControllerMap()[13], 0);
+    EXPECT_EQ (rig.fx().storedControllerMap()[12], slot::volume);
 }

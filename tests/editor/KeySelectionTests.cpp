@@ -257,3 +257,36 @@ TEST (Keys, WithAHostThatSendsKeysTheyComeFromItsEventsNotFromPolling)
     k.wait();
     EXPECT_FALSE (k.rig->editor->onKeyDown (down)) << "the pointer is not over the editor";
 }
+
+TEST (Keys, TheHostsKeyEventsStepFromAnyHostAndAPressActsOnceWhicheverPathSeesIt)
+{
+    KeyRig k;
+    ASSERT_FALSE (k.rig->editor->hostKeys());
+    vst2::VstKeyCode down { 0, gui::vkDown, 0 }, space { ' ', 0, 0 };
+    // The host forwards a press and then its auto-repeat for 1.2 s, while the
+    // poll sees the key held: one step, and every repeat is taken (the host
+    // does not act on it either).
+    k.rig->window->setKeyDown (gui::vkDown, true);
+    EXPECT_TRUE (k.rig->editor->onKeyDown (down));
+    for (int i = 0; i < 30; ++i)
+    {
+        k.rig->idle();
+        k.settle();
+        EXPECT_TRUE (k.rig->editor->onKeyDown (down));
+    }
+    k.rig->window->setKeyDown (gui::vkDown, false);
+    k.rig->idle();
+    k.settle();
+    EXPECT_EQ (k.current(), "000 Introduction/P02");
+    EXPECT_FALSE (k.rig->editor->onKeyDown (space)) << "keys outside the table stay the host's";
+
+    // The poll sees the next press first; the host's event for it is taken without a second step.
+    k.wait();
+    k.rig->window->setKeyDown (gui::vkDown, true);
+    k.rig->idle();
+    EXPECT_TRUE (k.rig->editor->onKeyDown (down));
+    k.rig->window->setKeyDown (gui::vkDown, false);
+    k.rig->idle (400);
+    k.settle();
+    EXPECT_EQ (k.current(), "000 Introduction/P03");
+}

@@ -65,10 +65,12 @@ private:
     void run()
     {
         std::vector<float> inL (256), inR (256), outL (256), outR (256);
-        for (std::size_t i = 0; i < 256; ++i)
-            inL[i] = inR[i] = 0.3f * float ((i % 64) < 32 ? 1 : -1);
         while (! stopping)
         {
+            // The level changes every 20 blocks, so the meters move.
+            const float level = 0.05f + 0.03f * float ((done.load() / 20) % 10);
+            for (std::size_t i = 0; i < 256; ++i)
+                inL[i] = inR[i] = level * float ((i % 64) < 32 ? 1 : -1);
             float* ins[2] = { inL.data(), inR.data() };
             float* outs[2] = { outL.data(), outR.data() };
             plugin.processEvents (midi.events());
@@ -508,4 +510,301 @@ TEST (EditorInHost, RightClickLatchesVolumeToController7ForEveryLaterInstance)
     HostedEditor later;
     sendController7 (*later.plugin, { 95, 127 });
     EXPECT_FLOAT_EQ (later.plugin->getParameter (slot::volume), 1.0f);
+}
+
+namespace
+{
+/// A test on the desktop of its own (Xvfb with openbox): the library of a
+/// few presets, the host's framed and active top-level window hearing its
+/// keys, and KELVOR's editor open in it with audio running.
+class KeyboardDesktop
+{
+public:
+    explicit KeyboardDesktop (bool realDialogs = false)
+    {
+        xdotool = sys::findProgram ("xdotool");
+        for (const char* special : { "001 Favorites", "999 Overflow Presets", "999 Unsaved Presets" })
+            bank.addFolder (special);
+        for (const char* preset : { "P01", "P02", "P03", "P04", "P05" })
+            bank.addPreset ("000 Introduction", preset);
+        kelvor::SettingsStore().writeText (kelvor::settings::kBankFolderDir, bank.path());
+        if (realDialogs)
+        {
+            if (const char* d = std::getenv ("KELVOR_DIALOGS")) previousDialogs = d;
+            unsetenv ("KELVOR_DIALOGS"); // the editor's own X11 dialogs
+        }
+        if (xdotool.empty() || ! desktop.ok())
+            return;
+        driver = std::make_unique<x11test::Driver>();
+        if (! driver->ok() || ! Desktop::waitUntilManaging (driver->dpy))
+            return;
+        hosted = std::make_unique<HostedEditor>();
+        audio = std::make_unique<AudioThread> (*hosted->plugin);
+        host = driver->makeParent (hosted->width, hosted->height);
+        XStoreName (driver->dpy, host, "the host");
+        XSelectInput (driver->dpy, host, KeyPressMask | KeyReleaseMask | StructureNotifyMask);
+        if (! waitFor ([&] { return parentOf (driver->dpy, host) != DefaultRootWindow (driver->dpy); }) || ! hosted->open (host)
+            || ! waitFor ([&] { return (editor = childOf (*driver, host)) != 0 && driver->viewable (editor); }, 5000ms, idler()))
+            return;
+        if (xdo ({ "windowactivate", "--sync", std::to_string (host) }) != 0
+            || ! waitFor ([&] { return Desktop::activeWindow (driver->dpy) == host; }, 5000ms, idler()))
+            return;
+        ready = true;
+    }
+    ~KeyboardDesktop()
+    {
+        if (hosted) hosted->close();
+        audio.reset();
+        hosted.reset();
+        driver.reset();
+        if (! previousDialogs.empty()) setenv ("KELVOR_DIALOGS", previousDialogs.c_str(), 1);
+    }
+    bool ok() const { return ready; }
+    std::function<void()> idler()
+    {
+        return [this] { hosted->idle(); };
+    }
+    int xdo (std::vector<std::string> args)
+    {
+        args.insert (args.begin(), xdotool);
+        return sys::runProgram (args).exitCode;
+    }
+    gui::Point root (gui::Point inEditor) { return driver->rootOf (editor, inEditor); }
+    void click (gui::Point inEditor, unsigned button = 1)
+    {
+        driver->click (root (inEditor), button);
+        settle (100ms);
+    }
+    /// Idles for a while (the rate limit passes, the poll sees the keys up).
+    void settle (std::chrono::milliseconds time = 400ms) { waitFor ([] { return false; }, time, idler()); }
+    /// The host's window heard a press of `key` since the last look.
+    bool hostHeard (KeySym key)
+    {
+        bool heard = false;
+        XEvent e;
+        XSync (driver->dpy, False);
+        while (XCheckWindowEvent (driver->dpy, host, KeyPressMask | KeyReleaseMask, &e))
+            if (e.type == KeyPress && XLookupKeysym (&e.xkey, 0) == key)
+                heard = true;
+        return heard;
+    }
+    bool hostHearsKey (const char* name, KeySym key)
+    {
+        hostHeard (key); // forget what came before
+        if (xdo ({ "key", name }) != 0)
+            return false;
+        return waitFor ([&] { return hostHeard (key); }, 3000ms, idler());
+    }
+    std::string program() const { return hosted->plugin->programName(); }
+    /// The editor's pixels of a frame area.
+    std::vector<unsigned long> pixels (skin::Box b)
+    {
+        std::vector<unsigned long> out;
+        if (XImage* image = XGetImage (driver->dpy, editor, b.x, b.y, unsigned (b.w), unsigned (b.h), AllPlanes, ZPixmap))
+        {
+            for (int y = 0; y < b.h; ++y)
+                for (int x = 0; x < b.w; ++x)
+                    out.push_back (XGetPixel (image, x, y));
+            XDestroyImage (image);
+        }
+        return out;
+    }
+    /// A viewable window of KELVOR's dialogs (the manager puts it in a frame), or 0.
+    ::Window dialog() { return findDialog (DefaultRootWindow (driver->dpy), 0); }
+
+    std::string xdotool;
+    presettest::BankFolder bank;
+    std::string previousDialogs;
+    Desktop desktop;
+    std::unique_ptr<x11test::Driver> driver;
+    std::unique_ptr<HostedEditor> hosted;
+    std::unique_ptr<AudioThread> audio;
+    ::Window host = 0, editor = 0;
+
+private:
+    ::Window findDialog (::Window w, int depth)
+    {
+        XClassHint hint {};
+        bool match = false;
+        if (XGetClassHint (driver->dpy, w, &hint))
+        {
+            match = hint.res_class && std::string (hint.res_class) == "KELVOR-dialog";
+            if (hint.res_name) XFree (hint.res_name);
+            if (hint.res_class) XFree (hint.res_class);
+        }
+        if (match && driver->viewable (w)) return w;
+        if (depth == 2) return 0;
+        ::Window rootWindow, par, *children = nullptr;
+        unsigned n = 0;
+        ::Window found = 0;
+        if (XQueryTree (driver->dpy, w, &rootWindow, &par, &children, &n))
+            for (unsigned i = 0; i < n && ! found; ++i)
+                found = findDialog (children[i], depth + 1);
+        if (children) XFree (children);
+        return found;
+    }
+
+    bool ready = false;
+};
+
+#define REQUIRE_KEYBOARD_DESKTOP(d)                                                                                     \
+    if ((d).xdotool.empty() || ! (d).desktop.ok()) GTEST_SKIP() << "xdotool, Xvfb or openbox is not installed";         \
+    ASSERT_TRUE ((d).ok()) << "the host's window could not be framed, opened and activated"
+} // namespace
+
+// Clicks in the editor leave the keyboard where it was: with the pointer over
+// the editor a key reaches the host's window, as with any other window of the
+// host. The arrows still step presets (the poll): one step per press, and a
+// Down held for 1.5 s (the server repeating it all along) steps once.
+TEST (KeyboardStaysTheHosts, ClicksInTheEditorLeaveKeysToTheHostAndArrowsStepOnce)
+{
+    KeyboardDesktop d;
+    REQUIRE_KEYBOARD_DESKTOP (d);
+    ASSERT_EQ (d.program(), "P01");
+    const gui::Point bypass = centre (skin::bitmapBox (skin::frontScreen[6], 0));
+    d.click (bypass);
+    d.click (bypass);
+    d.click ({ 600, 300 }); // the pan display
+    d.click ({ 40, d.hosted->height - 20 }, 2);
+    d.driver->moveTo (d.root ({ 40, d.hosted->height - 20 }));
+    d.settle();
+    EXPECT_FALSE (d.driver->hasFocus (d.editor)) << "a click does not take the keyboard";
+    EXPECT_TRUE (d.hostHearsKey ("space", XK_space)) << "Space reaches the host's window with the pointer over the editor";
+    EXPECT_TRUE (d.hostHearsKey ("Home", XK_Home));
+
+    d.settle();
+    ASSERT_EQ (d.xdo ({ "key", "Down" }), 0);
+    EXPECT_TRUE (waitFor ([&] { return d.program() == "P02"; }, 5000ms, d.idler())) << d.program();
+    d.settle();
+    EXPECT_EQ (d.program(), "P02") << "one press, one step";
+
+    d.driver->key (XK_Down, true);
+    waitFor ([] { return false; }, 1500ms, d.idler());
+    d.driver->key (XK_Down, false);
+    d.settle (800ms);
+    EXPECT_EQ (d.program(), "P03") << "a held Down steps once";
+}
+
+// The search field takes the keyboard while it edits: typed letters go into
+// it, not to the host; Return ends the edit and the host hears its keys again.
+TEST (KeyboardStaysTheHosts, TheSearchFieldTakesTypedTextAndGivesTheKeyboardBack)
+{
+    KeyboardDesktop d;
+    REQUIRE_KEYBOARD_DESKTOP (d);
+    d.click (centre (skin::bitmapBox (skin::frontScreen[7], 0))); // MANAGER
+    d.settle();
+    d.click (centre (skin::bitmapBox (skin::managerScreen[1], 0))); // find mode
+    d.settle();
+    const skin::Box fieldBox = skin::plainBox (skin::managerScreen[5], 0);
+    d.click (centre (fieldBox));
+    ASSERT_TRUE (waitFor ([&] { return d.driver->hasFocus (d.editor); }, 3000ms, d.idler()))
+        << "the field being edited takes the keyboard";
+    d.settle (200ms);
+    const auto before = d.pixels (fieldBox);
+    d.hostHeard (XK_z);
+    ASSERT_EQ (d.xdo ({ "type", "--delay", "30", "zzz" }), 0);
+    d.settle();
+    EXPECT_FALSE (d.hostHeard (XK_z)) << "the letters went into the field";
+    EXPECT_NE (d.pixels (fieldBox), before) << "the field shows what was typed";
+    ASSERT_EQ (d.xdo ({ "key", "Return" }), 0);
+    EXPECT_TRUE (waitFor ([&] { return d.driver->hasFocus (d.host); }, 3000ms, d.idler()))
+        << "the keyboard goes back to the host's window";
+    d.driver->moveTo (d.root ({ 40, d.hosted->height - 20 }));
+    EXPECT_TRUE (d.hostHearsKey ("space", XK_space));
+
+    // Escape cancels an edit and gives the keyboard back too.
+    d.click (centre (fieldBox));
+    ASSERT_TRUE (waitFor ([&] { return d.driver->hasFocus (d.editor); }, 3000ms, d.idler()));
+    ASSERT_EQ (d.xdo ({ "key", "Escape" }), 0);
+    EXPECT_TRUE (waitFor ([&] { return d.driver->hasFocus (d.host); }, 3000ms, d.idler()));
+}
+
+// "Set MIDI CC" asks for a number in a dialog of its own. While it waits, the
+// host's idle calls return (they go on being made) and the editor keeps
+// drawing (the meters follow the audio); typing into the dialog answers it,
+// the controller is bound, and the host hears its keys again.
+TEST (NothingBlocksTheHost, ADialogOpenLeavesTheHostsIdleRunningAndTheEditorDrawing)
+{
+    KeyboardDesktop d (true);
+    REQUIRE_KEYBOARD_DESKTOP (d);
+    const gui::Point knob = centre (skin::knobBox (skin::frontScreen[8], 0, 47, 47));
+    d.driver->moveTo (d.root (knob));
+    d.settle (200ms);
+    // Right click: the parameter control menu; "Set MIDI CC" is the eleventh entry that can be chosen.
+    std::vector<std::string> hand { "click", "3", "sleep", "0.5" };
+    for (int i = 0; i < 11; ++i)
+        hand.insert (hand.end(), { "key", "Down" });
+    hand.insert (hand.end(), { "key", "Return" });
+    std::atomic<bool> handDone { false };
+    std::thread user ([&] {
+        d.xdo (hand);
+        handDone = true;
+    });
+    ::Window dialog = 0;
+    const bool shown = waitFor ([&] { return handDone && (dialog = d.dialog()) != 0; }, 10000ms, d.idler());
+    user.join();
+    ASSERT_TRUE (shown) << "the dialog opens";
+
+    // The host goes on: its idle calls keep returning while the dialog waits.
+    const skin::Box meters { 596, 30, 42, 54 };
+    const auto metersBefore = d.pixels (meters);
+    long idleCalls = 0;
+    bool metersMoved = false;
+    waitFor ([&] { return idleCalls >= 100 && metersMoved; }, 10000ms, [&] {
+        d.hosted->idle();
+        ++idleCalls;
+        if (idleCalls % 10 == 0) metersMoved = metersMoved || d.pixels (meters) != metersBefore;
+    });
+    EXPECT_GE (idleCalls, 100);
+    EXPECT_TRUE (metersMoved) << "the editor draws its meters while the dialog is open";
+    EXPECT_NE (d.dialog(), 0ul) << "the dialog still waits";
+    if (const char* dir = std::getenv ("KELVOR_SCREENSHOT_DIR"))
+        sys::runProgram ({ "import", "-window", "root", std::string (dir) + "/dialog-over-editor.png" });
+
+    // The answer: controller 12.
+    ASSERT_EQ (d.xdo ({ "type", "--delay", "30", "12" }), 0);
+    ASSERT_EQ (d.xdo ({ "key", "Return" }), 0);
+    EXPECT_TRUE (waitFor ([&] { return d.dialog() == 0; }, 5000ms, d.idler())) << "the dialog closes";
+    d.settle();
+    d.audio.reset(); // the blocks below are the only ones
+    host::MidiEventList midi;
+    midi.add (0, 0xB0, 12, 95);
+    midi.add (1, 0xB0, 12, 127);
+    std::vector<float> in (64, 0.0f), out (64);
+    float* ins[2] = { in.data(), in.data() };
+    std::vector<float> outR (64);
+    float* outs[2] = { out.data(), outR.data() };
+    d.hosted->plugin->processEvents (midi.events());
+    d.hosted->plugin->processReplacing (ins, outs, 64);
+    EXPECT_FLOAT_EQ (d.hosted->plugin->getParameter (slot::volume), 1.0f) << "controller 12 drives Volume";
+
+    d.driver->moveTo (d.root ({ 40, d.hosted->height - 20 }));
+    EXPECT_TRUE (d.hostHearsKey ("space", XK_space)) << "the host has its keys back";
+}
+
+// Closing the editor while a dialog waits ends the question as cancelled and
+// takes the dialog away; the window closes at once.
+TEST (NothingBlocksTheHost, ClosingTheEditorCancelsAWaitingDialog)
+{
+    KeyboardDesktop d (true);
+    REQUIRE_KEYBOARD_DESKTOP (d);
+    d.driver->moveTo (d.root (centre (skin::knobBox (skin::frontScreen[8], 0, 47, 47))));
+    d.settle (200ms);
+    std::vector<std::string> hand { "click", "3", "sleep", "0.5" };
+    for (int i = 0; i < 5; ++i) // "Set to Value"
+        hand.insert (hand.end(), { "key", "Down" });
+    hand.insert (hand.end(), { "key", "Return" });
+    std::atomic<bool> handDone { false };
+    std::thread user ([&] {
+        d.xdo (hand);
+        handDone = true;
+    });
+    const bool shown = waitFor ([&] { return handDone && d.dialog() != 0; }, 10000ms, d.idler());
+    user.join();
+    ASSERT_TRUE (shown);
+    const float volume = d.hosted->plugin->getParameter (slot::volume);
+    d.hosted->close();
+    EXPECT_TRUE (waitFor ([&] { return d.dialog() == 0; })) << "the dialog went with the window";
+    EXPECT_EQ (d.driver->childCount (d.host), 0);
+    EXPECT_FLOAT_EQ (d.hosted->plugin->getParameter (slot::volume), volume) << "cancelled: nothing set";
 }

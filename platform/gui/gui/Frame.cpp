@@ -28,7 +28,11 @@ void Frame::setWindow (std::unique_ptr<PlatformWindow> w)
 
 void Frame::closeWindow()
 {
-    if (window) window->hideTooltip();
+    if (window)
+    {
+        window->hideTooltip();
+        window->releaseKeyboardFocus(); // the host gets its keys back before our window goes
+    }
     window.reset();
     mouseDownView = nullptr;
 }
@@ -58,6 +62,7 @@ bool Frame::removeView (View* view)
     {
         focusView = nullptr;
         view->focusLost();
+        if (window) window->releaseKeyboardFocus();
     }
     if (tooltips) tooltips->viewRemoved (view);
     view->frame = nullptr;
@@ -132,6 +137,13 @@ void Frame::idle()
     redrawDirty();
 }
 
+void Frame::idleWhileAsking()
+{
+    if (! window) return;
+    window->pumpEventsWhileAsking();
+    redrawDirty();
+}
+
 void Frame::redrawDirty()
 {
     std::vector<Rect> areas;
@@ -190,6 +202,8 @@ void Frame::setFocusView (View* view)
         view->focusGained();
         if (window) window->takeKeyboardFocus();
     }
+    else if (window)
+        window->releaseKeyboardFocus();
 }
 
 bool Frame::onKeyDown (const KeyCode& key)

@@ -83,14 +83,22 @@ public:
     void invalidRect (const Rect& r);
     /// Pumps events, runs the tool-tips and redraws what is dirty.
     void idle();
+    /// While a menu or dialog of the owner waits for the user: keeps the
+    /// window drawn (exposed areas, dirty views) and takes no input.
+    void idleWhileAsking();
     /// Redraws what is dirty, now.
     void redrawDirty();
     /// Draws the background and every visible view that meets `area` (back ends call this).
     void drawArea (DrawContext& dc, const Rect& area);
 
     // --- keyboard ---
+    /// The focus view takes the window's keys; the window takes the keyboard
+    /// while there is one and gives it back when there is none.
     void setFocusView (View* view);
     View* getFocusView() const noexcept { return focusView; }
+    /// The window system took the keyboard away (the user focused another
+    /// window): the focus view loses the focus.
+    void keyboardTakenAway() { setFocusView (nullptr); }
     /// The frame's key handler: by default the focus view's. Answers whether
     /// the key was used.
     virtual bool onKeyDown (const KeyCode& key);

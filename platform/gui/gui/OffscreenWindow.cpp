@@ -6,6 +6,16 @@
 
 namespace gui
 {
+void OffscreenWindow::pumpEvents()
+{
+    while (! posted.empty())
+    {
+        auto input = std::move (posted.front());
+        posted.pop_front();
+        input();
+    }
+}
+
 OffscreenWindow& OffscreenWindow::attach (Frame& frame)
 {
     auto window = std::make_unique<OffscreenWindow> (frame);

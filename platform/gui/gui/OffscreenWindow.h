@@ -9,6 +9,7 @@
 #include "gui/PlatformWindow.h"
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,10 @@ public:
     bool key (const KeyCode& key);
     /// Types a text as character keys.
     void type (const std::string& ascii);
+    /// Input that arrives through the window system: it is handled at the
+    /// frame's next idle (pumpEvents), as a real window's events are.
+    void post (std::function<void()> input) { posted.push_back (std::move (input)); }
+    void pumpEvents() override;
 
     /// Redraws what is dirty (the frame's idle).
     void render();
@@ -94,6 +99,7 @@ private:
     Point mouse { -1, -1 };
     Buttons held = 0;
     std::deque<MenuStep> menuSteps;
+    std::deque<std::function<void()>> posted;
     std::optional<Rect> screen;
     std::unique_ptr<Bitmap> popupImage;
     int popups = 0;

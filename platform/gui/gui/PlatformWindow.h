@@ -27,7 +27,8 @@ public:
     /// Whether the pointer is in the window itself, not over another window
     /// that covers it (tool-tips show only then).
     virtual bool hasPointer() const { return true; }
-    /// Shows a pop-up menu at a frame point and returns when it closes.
+    /// Shows a pop-up menu at a frame point and returns when it closes (inside
+    /// a sys::PausableTask the task pauses while the menu waits for the user).
     virtual std::optional<MenuChoice> runPopupMenu (OptionMenu& menu, Point where, const MenuStyle& style) = 0;
     virtual void showTooltip (const std::string& text, Point where) = 0;
     virtual void hideTooltip() = 0;
@@ -35,7 +36,13 @@ public:
     virtual bool isKeyDown (VirtualKey key) const = 0;
     /// Whether the window's top-level window is the active, focused one.
     virtual bool isActive() const = 0;
-    /// Asks for the keyboard focus (after a click).
+    /// A text field starts editing: the window takes the keyboard (it hears
+    /// no keys otherwise, so the host keeps them).
     virtual void takeKeyboardFocus() {}
+    /// The edit ended: the keyboard goes back to the window that had it.
+    virtual void releaseKeyboardFocus() {}
+    /// While the user answers a question of the editor (a menu or dialog
+    /// waits in a paused task): keeps the window drawn, takes no input.
+    virtual void pumpEventsWhileAsking() {}
 };
 } // namespace gui

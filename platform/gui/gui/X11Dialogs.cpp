@@ -6,12 +6,11 @@
 #include "gui/X11ErrorTrap.h"
 #include "gui/X11Input.h"
 #include "gui/X11Surface.h"
+#include "sys/PausableTask.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-
-#include <poll.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -80,6 +79,9 @@ public:
         deleteAtom = XInternAtom (dpy, "WM_DELETE_WINDOW", False);
         XSetWMProtocols (dpy, win, &deleteAtom, 1);
         surface = std::make_unique<x11::Surface> (dpy, win, w, h);
+        // Where the keyboard was: it goes back there when the dialog closes.
+        int revert = 0;
+        XGetInputFocus (dpy, &focusBefore, &revert);
         XMapRaised (dpy, win);
     }
 
@@ -87,7 +89,21 @@ public:
     {
         x11::ErrorTrap trap (dpy, win, &gone);
         surface.reset();
-        if (! gone) XDestroyWindow (dpy, win);
+        if (gone) return;
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus (dpy, &focus, &revert);
+        const bool hadKeyboard = focus == win;
+        XDestroyWindow (dpy, win);
+        trap.sync();
+        // The keyboard goes back to the window that had it (the host's),
+        // if that is still there to take it (a failure is trapped).
+        if (hadKeyboard && focusBefore != None && focusBefore != PointerRoot)
+        {
+            XWindowAttributes a;
+            if (XGetWindowAttributes (dpy, focusBefore, &a) && a.map_state == IsViewable)
+                XSetInputFocus (dpy, focusBefore, RevertToParent, CurrentTime);
+        }
     }
 
     struct Handlers
@@ -119,8 +135,9 @@ public:
             // ours is left to arrive while waiting here.
             if (XPending (dpy) == 0)
             {
-                pollfd pfd { fd, POLLIN, 0 };
-                poll (&pfd, 1, 200);
+                // Inside the editor's task this gives the host's thread back
+                // until the next idle; the window that asked was closed: Cancel.
+                if (! sys::waitForUser (fd, 200)) return closeResult;
                 continue;
             }
             x11::ErrorTrap trap (dpy, win, &gone);
@@ -174,6 +191,7 @@ public:
 
 private:
     Atom deleteAtom = 0;
+    ::Window focusBefore = None;
     bool gone = false; // the window was destroyed by someone else
 
     std::unique_ptr<x11::Surface> surface;

@@ -5,6 +5,7 @@
 #include "gui/X11ErrorTrap.h"
 #include "gui/X11Input.h"
 #include "gui/X11Surface.h"
+#include "sys/PausableTask.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -119,6 +120,10 @@ private:
 };
 } // namespace
 
+/// What the editor's window hears when no text field edits.
+constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask
+                            | LeaveWindowMask | FocusChangeMask | StructureNotifyMask;
+
 struct X11Window::State
 {
     Display* dpy = nullptr;
@@ -129,6 +134,9 @@ struct X11Window::State
     std::unique_ptr<PopupWindow> tooltip;
     bool destroyed = false; // the host destroyed its window (and so ours) first
     bool pointerInside = false; // from the enter and leave events: no other window covers the pointer
+    bool menuRunning = false; // a pop-up menu reads this connection's events itself
+    bool keyboardTaken = false; // a text field of ours edits: our window selects keys and has the focus
+    ::Window focusBefore = None; // where the keyboard was before a text field took it
 
     ~State()
     {
@@ -168,8 +176,11 @@ std::unique_ptr<X11Window> X11Window::create (Frame& frame, unsigned long parent
     st->parent = parent;
     XSetWindowAttributes attrs {};
     attrs.background_pixel = BlackPixel (st->dpy, DefaultScreen (st->dpy));
-    attrs.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | KeyPressMask
-                       | KeyReleaseMask | EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask;
+    // No key events: a window that selects them keeps them from the host's
+    // window (X passes a key on to the parent only when no child selected
+    // it), so the keyboard stays the host's. Keys are selected only while a
+    // text field edits (takeKeyboardFocus).
+    attrs.event_mask = kEventMask;
     st->win = XCreateWindow (st->dpy, parent, 0, 0, unsigned (frame.getWidth()), unsigned (frame.getHeight()), 0,
                              CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attrs);
     XStoreName (st->dpy, st->win, "KELVOR");
@@ -229,10 +240,8 @@ void X11Window::pumpEvents()
                 if (e.xbutton.button == Button4 || e.xbutton.button == Button5)
                     frame.dispatchWheel (p, e.xbutton.button == Button4 ? 1.0f : -1.0f, mods);
                 else if (const Buttons b = x11::buttonFromNumber (e.xbutton.button))
-                {
-                    takeKeyboardFocus();
+                    // A click does not take the keyboard: only a text field that starts editing does.
                     frame.dispatchMouseDown (p, b | mods, std::uint32_t (e.xbutton.time) | 1u);
-                }
                 break;
             }
             case ButtonRelease:
@@ -254,10 +263,21 @@ void X11Window::pumpEvents()
             case KeyPress:
             {
                 const KeyCode k = x11::keyFromEvent (e);
-                if (k.virt != vkNone || k.character != 0)
+                if (st->keyboardTaken && (k.virt != vkNone || k.character != 0))
                     frame.dispatchKeyDown (k);
                 break;
             }
+            case FocusOut:
+                // The user put the keyboard elsewhere (another window, the
+                // window manager) while a text field edited: the edit ends
+                // there, and the keyboard is not taken back.
+                if (st->keyboardTaken && e.xfocus.mode == NotifyNormal && e.xfocus.detail != NotifyInferior)
+                {
+                    st->keyboardTaken = false;
+                    XSelectInput (dpy, st->win, kEventMask);
+                    frame.keyboardTakenAway();
+                }
+                break;
             case EnterNotify:
                 st->pointerInside = true;
                 break;
@@ -270,6 +290,31 @@ void X11Window::pumpEvents()
                 st->destroyed = true;
                 break;
             default: break;
+        }
+    }
+}
+
+void X11Window::pumpEventsWhileAsking()
+{
+    // A pop-up menu reads the events of this connection itself.
+    if (st->menuRunning || st->destroyed) return;
+    x11::ErrorTrap trap (st->dpy, st->win, &st->destroyed);
+    Display* dpy = st->dpy;
+    while (! st->destroyed && XPending (dpy) > 0)
+    {
+        XEvent e;
+        XNextEvent (dpy, &e);
+        if (e.xany.window != st->win) continue;
+        switch (e.type)
+        {
+            case Expose:
+                st->surface->show (Rect::fromSize (e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height));
+                break;
+            case MappingNotify: XRefreshKeyboardMapping (&e.xmapping); break;
+            case EnterNotify: st->pointerInside = true; break;
+            case LeaveNotify: st->pointerInside = false; break;
+            case DestroyNotify: st->destroyed = true; break;
+            default: break; // input waits for the answer: the controls take none meanwhile
         }
     }
 }
@@ -349,12 +394,35 @@ bool X11Window::isActive() const
 
 void X11Window::takeKeyboardFocus()
 {
-    if (st->destroyed) return;
+    if (st->destroyed || st->keyboardTaken) return;
     x11::ErrorTrap trap (st->dpy, st->win, &st->destroyed);
     XWindowAttributes a;
     // Focus may only go to a viewable window; asking otherwise is an X error.
-    if (! st->destroyed && XGetWindowAttributes (st->dpy, st->win, &a) && a.map_state == IsViewable)
-        XSetInputFocus (st->dpy, st->win, RevertToParent, CurrentTime);
+    if (st->destroyed || ! XGetWindowAttributes (st->dpy, st->win, &a) || a.map_state != IsViewable)
+        return;
+    int revert = 0;
+    XGetInputFocus (st->dpy, &st->focusBefore, &revert);
+    st->keyboardTaken = true;
+    XSelectInput (st->dpy, st->win, kEventMask | KeyPressMask | KeyReleaseMask);
+    XSetInputFocus (st->dpy, st->win, RevertToParent, CurrentTime);
+}
+
+void X11Window::releaseKeyboardFocus()
+{
+    if (st->destroyed || ! st->keyboardTaken) return;
+    x11::ErrorTrap trap (st->dpy, st->win, &st->destroyed);
+    st->keyboardTaken = false;
+    XSelectInput (st->dpy, st->win, kEventMask);
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus (st->dpy, &focus, &revert);
+    if (focus != st->win) return; // the keyboard went elsewhere meanwhile: it stays there
+    // Back to the window that had it (the host's), or else to the host's window we lie in.
+    XWindowAttributes a;
+    ::Window target = st->focusBefore;
+    if (target == None || target == PointerRoot || ! XGetWindowAttributes (st->dpy, target, &a) || a.map_state != IsViewable)
+        target = st->parent;
+    XSetInputFocus (st->dpy, target, RevertToParent, CurrentTime);
 }
 
 void X11Window::showTooltip (const std::string& text, Point where)
@@ -462,12 +530,14 @@ std::optional<MenuChoice> X11Window::runPopupMenu (OptionMenu& menu, Point where
 
     unsigned seen = popup.changeCount();
     const int fd = ConnectionNumber (dpy);
+    st->menuRunning = true;
     while (! popup.isDone())
     {
         if (XPending (dpy) == 0)
         {
-            pollfd pfd { fd, POLLIN, 0 };
-            poll (&pfd, 1, 100);
+            // Inside the editor's task the host's thread goes on meanwhile;
+            // the window closing ends the menu without a choice.
+            if (! sys::waitForUser (fd, 100)) popup.cancel();
             continue;
         }
         XEvent e;
@@ -515,6 +585,7 @@ std::optional<MenuChoice> X11Window::runPopupMenu (OptionMenu& menu, Point where
             sync();
         }
     }
+    st->menuRunning = false;
     if (grabbed)
     {
         XUngrabPointer (dpy, CurrentTime);

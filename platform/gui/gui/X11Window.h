@@ -35,6 +35,7 @@ public:
     bool isGone() const noexcept;
 
     void pumpEvents() override;
+    void pumpEventsWhileAsking() override;
     void paint (const std::vector<Rect>& areas) override;
     Point mousePosition() const override;
     bool hasPointer() const override;
@@ -44,6 +45,7 @@ public:
     bool isKeyDown (VirtualKey key) const override;
     bool isActive() const override;
     void takeKeyboardFocus() override;
+    void releaseKeyboardFocus() override;
 
     struct State;
 

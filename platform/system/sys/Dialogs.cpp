@@ -1,6 +1,10 @@
 #include "sys/Dialogs.h"
 
+#include "sys/PausableTask.h"
+
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace sys
 {
@@ -44,6 +48,51 @@ std::string HeadlessDialogs::chooseFolder (const std::string& title, const std::
     return {};
 }
 
+ScriptedDialogs::ScriptedDialogs()
+{
+    if (::pipe2 (wake, O_CLOEXEC | O_NONBLOCK) != 0)
+        wake[0] = wake[1] = -1;
+}
+
+ScriptedDialogs::~ScriptedDialogs()
+{
+    for (int fd : wake)
+        if (fd >= 0) ::close (fd);
+}
+
+void ScriptedDialogs::answer (Answer a)
+{
+    answers.push_back (a);
+    answerGiven();
+}
+
+void ScriptedDialogs::answerText (std::string t)
+{
+    texts.push_back (std::move (t));
+    answerGiven();
+}
+
+void ScriptedDialogs::answerGiven()
+{
+    // A full pipe already wakes the question: a lost byte does not matter.
+    if (wake[1] >= 0 && ::write (wake[1], "!", 1) < 0)
+        return;
+}
+
+template <typename Queue>
+void ScriptedDialogs::awaitAnswer (const Queue& queue)
+{
+    if (! waits || wake[0] < 0)
+        return;
+    waitingNow = true;
+    while (queue.empty() && waitForUser (wake[0], 50))
+    {
+        char drained[16];
+        while (::read (wake[0], drained, sizeof (drained)) > 0) {}
+    }
+    waitingNow = false;
+}
+
 std::vector<std::string> ScriptedDialogs::messages() const
 {
     std::vector<std::string> out;
@@ -56,6 +105,8 @@ std::vector<std::string> ScriptedDialogs::messages() const
 Answer ScriptedDialogs::messageBox (const std::string& text, Buttons buttons)
 {
     log.push_back ({ "message", text, {}, {}, buttons });
+    if (buttons != Buttons::ok)
+        awaitAnswer (answers);
     if (buttons == Buttons::ok || answers.empty())
         return unanswered (buttons); // a plain OK box has only one answer
     const Answer a = answers.front();
@@ -65,6 +116,7 @@ Answer ScriptedDialogs::messageBox (const std::string& text, Buttons buttons)
 
 std::string ScriptedDialogs::nextText()
 {
+    awaitAnswer (texts);
     if (texts.empty())
         return {};
     std::string t = std::move (texts.front());

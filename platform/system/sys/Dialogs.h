@@ -99,8 +99,20 @@ public:
         Buttons buttons = Buttons::ok;
     };
 
-    void answer (Answer a) { answers.push_back (a); }
-    void answerText (std::string t) { texts.push_back (std::move (t)); }
+    ScriptedDialogs();
+    ~ScriptedDialogs() override;
+    ScriptedDialogs (const ScriptedDialogs&) = delete;
+    ScriptedDialogs& operator= (const ScriptedDialogs&) = delete;
+
+    void answer (Answer a);
+    void answerText (std::string t);
+    /// On: a question with no answer queued waits for one, as a person
+    /// answers (sys::waitForUser: inside a PausableTask the task pauses),
+    /// and a wait that is abandoned answers like Cancel. Off (the default):
+    /// such a question is answered like Cancel at once.
+    void waitForAnswers (bool on) { waits = on; }
+    /// A question waits for its answer now.
+    bool isWaiting() const noexcept { return waitingNow; }
 
     const std::vector<Shown>& shown() const noexcept { return log; }
     /// Texts of the message boxes shown so far, in order.
@@ -116,9 +128,16 @@ public:
 
 private:
     std::string nextText();
+    void answerGiven();
+    /// With waiting on: until `queue` holds an answer or the wait is abandoned.
+    template <typename Queue>
+    void awaitAnswer (const Queue& queue);
 
     std::deque<Answer> answers;
     std::deque<std::string> texts;
     std::vector<Shown> log;
+    bool waits = false;
+    bool waitingNow = false;
+    int wake[2] = { -1, -1 }; // a byte per answer given: what a waiting question looks at
 };
 } // namespace sys

@@ -1,5 +1,10 @@
 #include "sys/Process.h"
 
+#include "sys/PausableTask.h"
+
+#include <poll.h>
+#include <signal.h>
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -107,8 +112,20 @@ ProgramResult runProgram (const std::vector<std::string>& argv)
     }
     result.started = true;
     char buffer[4096];
+    bool stopped = false;
     for (;;)
     {
+        // A program the user answers (a file chooser) does not hold the
+        // host's thread: inside a task the wait pauses it.
+        if (! waitForUser (out[0], -1) && ! stopped)
+        {
+            // The window that asked is gone: the question goes too.
+            ::kill (pid, SIGTERM);
+            stopped = true;
+        }
+        pollfd readable { out[0], POLLIN, 0 };
+        if (::poll (&readable, 1, stopped ? 100 : 0) == 0)
+            continue;
         const ssize_t n = ::read (out[0], buffer, sizeof (buffer));
         if (n > 0)
         {
