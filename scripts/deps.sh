@@ -5,7 +5,7 @@ set -euo pipefail
 
 KELVOR_PACKAGES=(
   build-essential cmake pkg-config git ccache
-  libcairo2-dev libpng-dev zlib1g-dev libx11-dev libxtst-dev libfontconfig1-dev libfreetype6-dev
+  libcairo2-dev libpng-dev zlib1g-dev libx11-dev libxtst-dev libxi-dev libfontconfig1-dev libfreetype6-dev
   libsndfile1-dev libcurl4-openssl-dev libssl-dev fonts-liberation
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils openbox valgrind

@@ -24,6 +24,8 @@
 
 #include "gui/TextEdit.h"
 
+#include <iterator>
+
 namespace kelvor
 {
 namespace
@@ -155,6 +157,11 @@ bool uEditor::frameKeyDown (const gui::KeyCode& key)
 
 void uEditor::pollKeyboard()
 {
+    // Taps since the last look, too short to be seen held: taken whatever
+    // happens next, so that a tap elsewhere never acts later.
+    bool tapped[std::size (kPolledKeys)] = {};
+    for (std::size_t i = 0; i < std::size (kPolledKeys); ++i)
+        tapped[i] = frameObject->takeKeyPress (kPolledKeys[i]);
     if (hostKeysFlag)
     {
         // The host's events step; the poll only ends the latch once every key is up.
@@ -175,15 +182,16 @@ void uEditor::pollKeyboard()
         return;
     }
     bool anyDown = false;
-    for (const gui::VirtualKey key : kPolledKeys)
+    for (std::size_t i = 0; i < std::size (kPolledKeys); ++i)
     {
-        if (! frameObject->isKeyDown (key))
+        const bool down = frameObject->isKeyDown (kPolledKeys[i]);
+        if (! down && ! tapped[i])
             continue;
-        anyDown = true;
+        anyDown = anyDown || down;
         if (! keyLatch)
         {
             keyLatch = true;
-            selectByKey (key);
+            selectByKey (kPolledKeys[i]);
         }
     }
     if (! anyDown)

@@ -707,8 +707,8 @@ TEST (KeyboardStaysTheHosts, TheSearchFieldTakesTypedTextAndGivesTheKeyboardBack
     EXPECT_FALSE (d.hostHeard (XK_z)) << "the letters went into the field";
     EXPECT_NE (d.pixels (fieldBox), before) << "the field shows what was typed";
     ASSERT_EQ (d.xdo ({ "key", "Return" }), 0);
-    EXPECT_TRUE (waitFor ([&] { return d.driver->hasFocus (d.host); }, 3000ms, d.idler()))
-        << "the keyboard goes back to the host's window";
+    EXPECT_TRUE (waitFor ([&] { return ! d.driver->hasFocus (d.editor); }, 3000ms, d.idler()))
+        << "the keyboard goes back where it was";
     d.driver->moveTo (d.root ({ 40, d.hosted->height - 20 }));
     EXPECT_TRUE (d.hostHearsKey ("space", XK_space));
 
@@ -716,7 +716,8 @@ TEST (KeyboardStaysTheHosts, TheSearchFieldTakesTypedTextAndGivesTheKeyboardBack
     d.click (centre (fieldBox));
     ASSERT_TRUE (waitFor ([&] { return d.driver->hasFocus (d.editor); }, 3000ms, d.idler()));
     ASSERT_EQ (d.xdo ({ "key", "Escape" }), 0);
-    EXPECT_TRUE (waitFor ([&] { return d.driver->hasFocus (d.host); }, 3000ms, d.idler()));
+    EXPECT_TRUE (waitFor ([&] { return ! d.driver->hasFocus (d.editor); }, 3000ms, d.idler()));
+    EXPECT_TRUE (d.hostHearsKey ("space", XK_space));
 }
 
 // "Set MIDI CC" asks for a number in a dialog of its own. While it waits, the
@@ -759,7 +760,7 @@ TEST (NothingBlocksTheHost, ADialogOpenLeavesTheHostsIdleRunningAndTheEditorDraw
     EXPECT_TRUE (metersMoved) << "the editor draws its meters while the dialog is open";
     EXPECT_NE (d.dialog(), 0ul) << "the dialog still waits";
     if (const char* dir = std::getenv ("KELVOR_SCREENSHOT_DIR"))
-        sys::runProgram ({ "import", "-window", "root", std::string (dir) + "/dialog-over-editor.png" });
+        sys::runProgram ({ sys::findProgram ("import"), "-window", "root", std::string (dir) + "/dialog-over-editor.png" });
 
     // The answer: controller 12.
     ASSERT_EQ (d.xdo ({ "type", "--delay", "30", "12" }), 0);
@@ -768,7 +769,9 @@ TEST (NothingBlocksTheHost, ADialogOpenLeavesTheHostsIdleRunningAndTheEditorDraw
     d.settle();
     d.audio.reset(); // the blocks below are the only ones
     host::MidiEventList midi;
-    midi.add (0, 0xB0, 12, 95);
+    // Under capture a controller takes over once it comes near the value (0.5 in these presets).
+    ASSERT_FLOAT_EQ (d.hosted->plugin->getParameter (slot::volume), 0.5f);
+    midi.add (0, 0xB0, 12, 64);
     midi.add (1, 0xB0, 12, 127);
     std::vector<float> in (64, 0.0f), out (64);
     float* ins[2] = { in.data(), in.data() };

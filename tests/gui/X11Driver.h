@@ -166,6 +166,13 @@ public:
         return found;
     }
 
+    /// Gives a window the keyboard focus, as a window manager does.
+    void setFocus (::Window w)
+    {
+        XSetInputFocus (dpy, w, RevertToParent, CurrentTime);
+        XSync (dpy, False);
+    }
+
     bool hasFocus (::Window w)
     {
         ::Window focus = 0;

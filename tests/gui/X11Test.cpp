@@ -95,7 +95,15 @@ TEST (X11Window, FrameInAParentWindowTakesClicksDragsWheelAndKeys)
     driver.moveTo (driver.rootOf (child, { 250, 150 }));
     EXPECT_EQ (frame.getCurrentMouseLocation(), (Point { 250, 150 }));
 
-    // Keys: the click gave the frame the keyboard focus.
+    // Keys: the clicks took no keyboard focus, and the window hears no keys.
+    EXPECT_FALSE (driver.hasFocus (child));
+    driver.type ("b");
+    waitFor ([] { return false; }, 200ms, idle);
+    EXPECT_TRUE (frame.keys.empty());
+    // A view that takes the focus (a text field that edits) takes the keyboard.
+    driver.setFocus (parent);
+    frame.setFocusView (&knob);
+    EXPECT_TRUE (driver.hasFocus (child));
     driver.type ("a");
     driver.tap (XK_Up);
     driver.tap (XK_Next);
@@ -104,6 +112,9 @@ TEST (X11Window, FrameInAParentWindowTakesClicksDragsWheelAndKeys)
     EXPECT_EQ (frame.keys[1].virt, vkUp);
     EXPECT_EQ (frame.keys[2].virt, vkPageDown);
     EXPECT_TRUE (frame.isWindowActive());
+    // Without a focus view the keyboard goes back where it was.
+    frame.setFocusView (nullptr);
+    EXPECT_TRUE (driver.hasFocus (parent));
 
     // Polled key state.
     driver.key (XK_Down, true);
@@ -616,7 +627,9 @@ TEST (X11Keys, TheEditorWindowAndTheDialogsDecodeKeysAlike)
     frame.setWindow (std::move (window));
     auto idle = [&] { frame.idle(); };
     ASSERT_TRUE (waitFor ([&] { return driver.viewable (child); }, 5000ms, idle));
-    driver.click (driver.rootOf (child, { 50, 50 })); // the click gives the frame the keyboard
+    View field (Rect::fromSize (0, 0, 10, 10));
+    frame.addView (&field);
+    frame.setFocusView (&field); // as a text field that edits: the frame takes the keyboard
     SpareKeys spare (driver.dpy, { XK_eacute, XK_Aogonek, kUnicodeEuro });
     ASSERT_TRUE (spare.complete (3)) << "the server's keyboard map has no spare key codes";
     idle();

@@ -106,6 +106,7 @@ public:
     /// pointer. Answers whether something used it.
     virtual bool onWheel (Point p, float distance, Buttons buttons);
     bool isKeyDown (VirtualKey key) const { return window && window->isKeyDown (key); }
+    bool takeKeyPress (VirtualKey key) { return window && window->takeKeyPress (key); }
     bool isWindowActive() const { return window && window->isActive(); }
 
     // --- pop-up menus ---

@@ -34,6 +34,10 @@ public:
     virtual void hideTooltip() = 0;
     /// Whether a key is held down right now (polled keyboard state).
     virtual bool isKeyDown (VirtualKey key) const = 0;
+    /// Whether the key went down since the last time this was asked for it
+    /// (a tap shorter than the time between two looks at the keyboard),
+    /// wherever the keyboard focus is. Asking forgets it.
+    virtual bool takeKeyPress (VirtualKey /*key*/) { return false; }
     /// Whether the window's top-level window is the active, focused one.
     virtual bool isActive() const = 0;
     /// A text field starts editing: the window takes the keyboard (it hears

@@ -10,10 +10,12 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XInput2.h>
 #include <X11/extensions/shape.h>
 
 #include <poll.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -63,6 +65,29 @@ bool isSelfOrAncestor (Display* dpy, ::Window candidate, ::Window w)
         w = parent;
     }
     return false;
+}
+
+/// The keyboard focus is `w` or a window inside it.
+bool focusIsOurs (Display* dpy, ::Window w)
+{
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus (dpy, &focus, &revert);
+    return focus != None && focus != PointerRoot && isSelfOrAncestor (dpy, w, focus);
+}
+
+/// A raw key press of the X Input extension: its key code is kept (a few at
+/// most) until the keyboard poll asks for it.
+void noteRawKeyPress (Display* dpy, int opcode, XEvent& e, std::vector<int>& codes)
+{
+    if (opcode < 0 || e.xcookie.extension != opcode || ! XGetEventData (dpy, &e.xcookie)) return;
+    if (e.xcookie.evtype == XI_RawKeyPress)
+    {
+        const int code = static_cast<const XIRawEvent*> (e.xcookie.data)->detail;
+        if (std::find (codes.begin(), codes.end(), code) == codes.end() && codes.size() < 16)
+            codes.push_back (code);
+    }
+    XFreeEventData (dpy, &e.xcookie);
 }
 
 /// An override-redirect window on the root (pop-up menu level, tool-tip).
@@ -137,6 +162,8 @@ struct X11Window::State
     bool menuRunning = false; // a pop-up menu reads this connection's events itself
     bool keyboardTaken = false; // a text field of ours edits: our window selects keys and has the focus
     ::Window focusBefore = None; // where the keyboard was before a text field took it
+    int inputOpcode = -1; // the X Input extension (2.0 or later), for raw key presses
+    std::vector<int> pressedCodes; // key codes that went down since they were last asked for
 
     ~State()
     {
@@ -185,6 +212,19 @@ std::unique_ptr<X11Window> X11Window::create (Frame& frame, unsigned long parent
                              CopyFromParent, InputOutput, CopyFromParent, CWBackPixel | CWEventMask, &attrs);
     XStoreName (st->dpy, st->win, "KELVOR");
     st->activeWindowAtom = XInternAtom (st->dpy, "_NET_ACTIVE_WINDOW", False);
+    // Raw key presses, wherever the focus is: they take nothing from anyone
+    // and tell the keyboard poll of taps too short for it to see.
+    int firstEvent = 0, firstError = 0, major = 2, minor = 0;
+    if (XQueryExtension (st->dpy, "XInputExtension", &st->inputOpcode, &firstEvent, &firstError)
+        && XIQueryVersion (st->dpy, &major, &minor) == Success)
+    {
+        unsigned char bits[XIMaskLen (XI_LASTEVENT)] = {};
+        XISetMask (bits, XI_RawKeyPress);
+        XIEventMask mask { XIAllMasterDevices, int (sizeof (bits)), bits };
+        XISelectEvents (st->dpy, DefaultRootWindow (st->dpy), &mask, 1);
+    }
+    else
+        st->inputOpcode = -1;
     st->surface = std::make_unique<x11::Surface> (st->dpy, st->win, frame.getWidth(), frame.getHeight());
     XMapWindow (st->dpy, st->win);
     trap.sync();
@@ -227,6 +267,11 @@ void X11Window::pumpEvents()
     {
         XEvent e;
         XNextEvent (dpy, &e);
+        if (e.type == GenericEvent)
+        {
+            noteRawKeyPress (dpy, st->inputOpcode, e, st->pressedCodes);
+            continue;
+        }
         if (e.xany.window != st->win) continue;
         switch (e.type)
         {
@@ -271,7 +316,10 @@ void X11Window::pumpEvents()
                 // The user put the keyboard elsewhere (another window, the
                 // window manager) while a text field edited: the edit ends
                 // there, and the keyboard is not taken back.
-                if (st->keyboardTaken && e.xfocus.mode == NotifyNormal && e.xfocus.detail != NotifyInferior)
+                // (Events about the pointer's window, or a focus that only
+                // moved inside ours, change nothing.)
+                if (st->keyboardTaken && e.xfocus.mode == NotifyNormal && e.xfocus.detail != NotifyInferior
+                    && e.xfocus.detail != NotifyPointer && ! focusIsOurs (dpy, st->win))
                 {
                     st->keyboardTaken = false;
                     XSelectInput (dpy, st->win, kEventMask);
@@ -304,6 +352,12 @@ void X11Window::pumpEventsWhileAsking()
     {
         XEvent e;
         XNextEvent (dpy, &e);
+        if (e.type == GenericEvent)
+        {
+            if (XGetEventData (dpy, &e.xcookie))
+                XFreeEventData (dpy, &e.xcookie); // keys pressed meanwhile do not act later
+            continue;
+        }
         if (e.xany.window != st->win) continue;
         switch (e.type)
         {
@@ -362,6 +416,19 @@ bool X11Window::isKeyDown (VirtualKey key) const
     return (keys[code / 8] >> (code % 8)) & 1;
 }
 
+bool X11Window::takeKeyPress (VirtualKey key)
+{
+    const unsigned long sym = x11::keysymOf (key);
+    if (sym == 0 || st->destroyed) return false;
+    x11::ErrorTrap trap (st->dpy, st->win, &st->destroyed);
+    const int code = XKeysymToKeycode (st->dpy, sym);
+    auto& codes = st->pressedCodes;
+    const auto found = std::find (codes.begin(), codes.end(), code);
+    if (found == codes.end()) return false;
+    codes.erase (found);
+    return true;
+}
+
 bool X11Window::isActive() const
 {
     if (st->destroyed) return false;
@@ -417,10 +484,13 @@ void X11Window::releaseKeyboardFocus()
     int revert = 0;
     XGetInputFocus (st->dpy, &focus, &revert);
     if (focus != st->win) return; // the keyboard went elsewhere meanwhile: it stays there
-    // Back to the window that had it (the host's), or else to the host's window we lie in.
+    // Back to where it was: the window that had it (the host's), or the
+    // pointer's window (PointerRoot, what a desktop without a focused window
+    // has); else to the host's window we lie in.
     XWindowAttributes a;
     ::Window target = st->focusBefore;
-    if (target == None || target == PointerRoot || ! XGetWindowAttributes (st->dpy, target, &a) || a.map_state != IsViewable)
+    if (target != PointerRoot
+        && (target == None || ! XGetWindowAttributes (st->dpy, target, &a) || a.map_state != IsViewable))
         target = st->parent;
     XSetInputFocus (st->dpy, target, RevertToParent, CurrentTime);
 }

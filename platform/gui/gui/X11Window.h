@@ -43,6 +43,7 @@ public:
     void showTooltip (const std::string& text, Point where) override;
     void hideTooltip() override;
     bool isKeyDown (VirtualKey key) const override;
+    bool takeKeyPress (VirtualKey key) override;
     bool isActive() const override;
     void takeKeyboardFocus() override;
     void releaseKeyboardFocus() override;
