@@ -13,7 +13,9 @@
 //   serves the offscreen window;
 // - with every host but those known to send their keys (product name
 //   starting "Cuba"), a look at the keyboard at the end of each idle cycle
-//   under the same conditions as the host's events.
+//   under the same conditions as the host's events: the keys held now, and
+//   the taps since the last look that were too short to be seen held (the
+//   window system's raw key presses, which take nothing from the host).
 // One latch serves the host's events and the poll: a key acts once when it
 // goes down, whichever path sees it first, and a held key (the host's
 // auto-repeat) acts again only after every key of the table was released.
