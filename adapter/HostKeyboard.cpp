@@ -1,3 +1,8 @@
+// JUCE's X11 declarations (its window system and Xlib's types) come with
+// its header only when asked for, before anything includes it.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
 #include "adapter/HostKeyboard.h"
 
 namespace kelvor::adapter
