@@ -241,12 +241,7 @@ void uEditor::idleWhileAsking()
     {
         lastIdle = t;
         if (shownScreen != Screen::back)
-        {
-            const auto levels = mailbox.meterLevels();
-            for (std::size_t i = 0; i < levels.size(); ++i)
-                if (TVu* meter = screenSet->meters[i])
-                    meter->setLevel (levels[i]);
-        }
+            showMeterLevels();
         if (shownScreen == Screen::front)
             updateFrontDisplays();
     }
@@ -280,10 +275,7 @@ void uEditor::idleCycle()
         gui::View* hover = hoverView (mouse);
         if (shownScreen != Screen::back)
         {
-            const auto levels = mailbox.meterLevels();
-            for (std::size_t i = 0; i < levels.size(); ++i)
-                if (TVu* meter = screenSet->meters[i])
-                    meter->setLevel (levels[i]);
+            showMeterLevels();
             if (shownScreen == Screen::front)
                 updateFrontDisplays();
             else
@@ -297,6 +289,14 @@ void uEditor::idleCycle()
     }
     // Events, tool-tips and redrawing on every call: the window always takes input.
     frameObject->idle();
+}
+
+void uEditor::showMeterLevels()
+{
+    const auto levels = mailbox.meterLevels();
+    for (std::size_t i = 0; i < levels.size(); ++i)
+        if (TVu* meter = screenSet->meters[i])
+            meter->setLevel (levels[i]);
 }
 
 void uEditor::takeMailbox()

@@ -179,6 +179,7 @@ private:
     /// themselves (meters, balls, LFO) and redrawing, nothing that acts.
     void idleWhileAsking();
     void takeMailbox();
+    void showMeterLevels();
     void applyParameterChange (int slot);
     void applyEditRequest (int request);
     void updateEditButton();

@@ -611,6 +611,26 @@ public:
     }
     /// A viewable window of KELVOR's dialogs (the manager puts it in a frame), or 0.
     ::Window dialog() { return findDialog (DefaultRootWindow (driver->dpy), 0); }
+    /// A right click on the Volume knob opens its menu; the user's hand (a
+    /// thread of its own) goes `downs` entries down and chooses one, while
+    /// the host idles. True once the hand is done and a dialog is open.
+    bool chooseFromVolumeMenu (int downs)
+    {
+        driver->moveTo (root (centre (skin::knobBox (skin::frontScreen[8], 0, 47, 47))));
+        settle (200ms);
+        std::vector<std::string> hand { "click", "3", "sleep", "0.5" };
+        for (int i = 0; i < downs; ++i)
+            hand.insert (hand.end(), { "key", "Down" });
+        hand.insert (hand.end(), { "key", "Return" });
+        std::atomic<bool> handDone { false };
+        std::thread user ([&] {
+            xdo (hand);
+            handDone = true;
+        });
+        const bool shown = waitFor ([&] { return handDone && dialog() != 0; }, 10000ms, idler());
+        user.join();
+        return shown;
+    }
 
     std::string xdotool;
     presettest::BankFolder bank;
@@ -728,23 +748,8 @@ TEST (NothingBlocksTheHost, ADialogOpenLeavesTheHostsIdleRunningAndTheEditorDraw
 {
     KeyboardDesktop d (true);
     REQUIRE_KEYBOARD_DESKTOP (d);
-    const gui::Point knob = centre (skin::knobBox (skin::frontScreen[8], 0, 47, 47));
-    d.driver->moveTo (d.root (knob));
-    d.settle (200ms);
-    // Right click: the parameter control menu; "Set MIDI CC" is the eleventh entry that can be chosen.
-    std::vector<std::string> hand { "click", "3", "sleep", "0.5" };
-    for (int i = 0; i < 11; ++i)
-        hand.insert (hand.end(), { "key", "Down" });
-    hand.insert (hand.end(), { "key", "Return" });
-    std::atomic<bool> handDone { false };
-    std::thread user ([&] {
-        d.xdo (hand);
-        handDone = true;
-    });
-    ::Window dialog = 0;
-    const bool shown = waitFor ([&] { return handDone && (dialog = d.dialog()) != 0; }, 10000ms, d.idler());
-    user.join();
-    ASSERT_TRUE (shown) << "the dialog opens";
+    // "Set MIDI CC" is the eleventh entry of the Volume knob's menu that can be chosen.
+    ASSERT_TRUE (d.chooseFromVolumeMenu (11)) << "the dialog opens";
 
     // The host goes on: its idle calls keep returning while the dialog waits.
     const skin::Box meters { 596, 30, 42, 54 };
@@ -791,20 +796,7 @@ TEST (NothingBlocksTheHost, ClosingTheEditorCancelsAWaitingDialog)
 {
     KeyboardDesktop d (true);
     REQUIRE_KEYBOARD_DESKTOP (d);
-    d.driver->moveTo (d.root (centre (skin::knobBox (skin::frontScreen[8], 0, 47, 47))));
-    d.settle (200ms);
-    std::vector<std::string> hand { "click", "3", "sleep", "0.5" };
-    for (int i = 0; i < 5; ++i) // "Set to Value"
-        hand.insert (hand.end(), { "key", "Down" });
-    hand.insert (hand.end(), { "key", "Return" });
-    std::atomic<bool> handDone { false };
-    std::thread user ([&] {
-        d.xdo (hand);
-        handDone = true;
-    });
-    const bool shown = waitFor ([&] { return handDone && d.dialog() != 0; }, 10000ms, d.idler());
-    user.join();
-    ASSERT_TRUE (shown);
+    ASSERT_TRUE (d.chooseFromVolumeMenu (5)) << "\"Set to Value\" asks for a value";
     const float volume = d.hosted->plugin->getParameter (slot::volume);
     d.hosted->close();
     EXPECT_TRUE (waitFor ([&] { return d.dialog() == 0; })) << "the dialog went with the window";

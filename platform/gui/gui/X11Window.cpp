@@ -261,6 +261,19 @@ bool X11Window::isGone() const noexcept
 
 void X11Window::pumpEvents()
 {
+    pump (true);
+}
+
+void X11Window::pumpEventsWhileAsking()
+{
+    // A pop-up menu reads the events of this connection itself.
+    if (st->menuRunning) return;
+    pump (false);
+}
+
+void X11Window::pump (bool takeInput)
+{
+    if (st->destroyed) return;
     x11::ErrorTrap trap (st->dpy, st->win, &st->destroyed);
     Display* dpy = st->dpy;
     while (! st->destroyed && XPending (dpy) > 0)
@@ -269,7 +282,11 @@ void X11Window::pumpEvents()
         XNextEvent (dpy, &e);
         if (e.type == GenericEvent)
         {
-            noteRawKeyPress (dpy, st->inputOpcode, e, st->pressedCodes);
+            // Keys pressed while the editor asks do not act later.
+            if (takeInput)
+                noteRawKeyPress (dpy, st->inputOpcode, e, st->pressedCodes);
+            else if (XGetEventData (dpy, &e.xcookie))
+                XFreeEventData (dpy, &e.xcookie);
             continue;
         }
         if (e.xany.window != st->win) continue;
@@ -278,53 +295,9 @@ void X11Window::pumpEvents()
             case Expose:
                 st->surface->show (Rect::fromSize (e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height));
                 break;
-            case ButtonPress:
-            {
-                const Point p { e.xbutton.x, e.xbutton.y };
-                const Buttons mods = x11::buttonsFromState (e.xbutton.state) & mouse::modifiers;
-                if (e.xbutton.button == Button4 || e.xbutton.button == Button5)
-                    frame.dispatchWheel (p, e.xbutton.button == Button4 ? 1.0f : -1.0f, mods);
-                else if (const Buttons b = x11::buttonFromNumber (e.xbutton.button))
-                    // A click does not take the keyboard: only a text field that starts editing does.
-                    frame.dispatchMouseDown (p, b | mods, std::uint32_t (e.xbutton.time) | 1u);
-                break;
-            }
-            case ButtonRelease:
-                if (const Buttons b = x11::buttonFromNumber (e.xbutton.button))
-                    frame.dispatchMouseUp ({ e.xbutton.x, e.xbutton.y },
-                                           b | (x11::buttonsFromState (e.xbutton.state) & mouse::modifiers));
-                break;
-            case MotionNotify:
-            {
-                // Only the latest position of a burst of moves matters.
-                takeFollowingMoves (dpy, e);
-                frame.dispatchMouseMoved ({ e.xmotion.x, e.xmotion.y }, x11::buttonsFromState (e.xmotion.state));
-                break;
-            }
             case MappingNotify:
                 // The keyboard layout changed: decode keys with the new one.
                 XRefreshKeyboardMapping (&e.xmapping);
-                break;
-            case KeyPress:
-            {
-                const KeyCode k = x11::keyFromEvent (e);
-                if (st->keyboardTaken && (k.virt != vkNone || k.character != 0))
-                    frame.dispatchKeyDown (k);
-                break;
-            }
-            case FocusOut:
-                // The user put the keyboard elsewhere (another window, the
-                // window manager) while a text field edited: the edit ends
-                // there, and the keyboard is not taken back.
-                // (Events about the pointer's window, or a focus that only
-                // moved inside ours, change nothing.)
-                if (st->keyboardTaken && e.xfocus.mode == NotifyNormal && e.xfocus.detail != NotifyInferior
-                    && e.xfocus.detail != NotifyPointer && ! focusIsOurs (dpy, st->win))
-                {
-                    st->keyboardTaken = false;
-                    XSelectInput (dpy, st->win, kEventMask);
-                    frame.keyboardTakenAway();
-                }
                 break;
             case EnterNotify:
                 st->pointerInside = true;
@@ -332,44 +305,67 @@ void X11Window::pumpEvents()
             case LeaveNotify:
                 // A window mapped over ours takes the pointer too.
                 st->pointerInside = false;
-                frame.dispatchMouseExited();
+                if (takeInput) frame.dispatchMouseExited();
                 break;
             case DestroyNotify:
                 st->destroyed = true;
                 break;
-            default: break;
+            default:
+                // While the editor asks, its controls take no input.
+                if (takeInput) dispatchInput (e);
+                break;
         }
     }
 }
 
-void X11Window::pumpEventsWhileAsking()
+void X11Window::dispatchInput (XEvent& e)
 {
-    // A pop-up menu reads the events of this connection itself.
-    if (st->menuRunning || st->destroyed) return;
-    x11::ErrorTrap trap (st->dpy, st->win, &st->destroyed);
     Display* dpy = st->dpy;
-    while (! st->destroyed && XPending (dpy) > 0)
+    switch (e.type)
     {
-        XEvent e;
-        XNextEvent (dpy, &e);
-        if (e.type == GenericEvent)
+        case ButtonPress:
         {
-            if (XGetEventData (dpy, &e.xcookie))
-                XFreeEventData (dpy, &e.xcookie); // keys pressed meanwhile do not act later
-            continue;
+            const Point p { e.xbutton.x, e.xbutton.y };
+            const Buttons mods = x11::buttonsFromState (e.xbutton.state) & mouse::modifiers;
+            if (e.xbutton.button == Button4 || e.xbutton.button == Button5)
+                frame.dispatchWheel (p, e.xbutton.button == Button4 ? 1.0f : -1.0f, mods);
+            else if (const Buttons b = x11::buttonFromNumber (e.xbutton.button))
+                // A click does not take the keyboard: only a text field that starts editing does.
+                frame.dispatchMouseDown (p, b | mods, std::uint32_t (e.xbutton.time) | 1u);
+            break;
         }
-        if (e.xany.window != st->win) continue;
-        switch (e.type)
+        case ButtonRelease:
+            if (const Buttons b = x11::buttonFromNumber (e.xbutton.button))
+                frame.dispatchMouseUp ({ e.xbutton.x, e.xbutton.y },
+                                       b | (x11::buttonsFromState (e.xbutton.state) & mouse::modifiers));
+            break;
+        case MotionNotify:
+            // Only the latest position of a burst of moves matters.
+            takeFollowingMoves (dpy, e);
+            frame.dispatchMouseMoved ({ e.xmotion.x, e.xmotion.y }, x11::buttonsFromState (e.xmotion.state));
+            break;
+        case KeyPress:
         {
-            case Expose:
-                st->surface->show (Rect::fromSize (e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height));
-                break;
-            case MappingNotify: XRefreshKeyboardMapping (&e.xmapping); break;
-            case EnterNotify: st->pointerInside = true; break;
-            case LeaveNotify: st->pointerInside = false; break;
-            case DestroyNotify: st->destroyed = true; break;
-            default: break; // input waits for the answer: the controls take none meanwhile
+            const KeyCode k = x11::keyFromEvent (e);
+            if (st->keyboardTaken && (k.virt != vkNone || k.character != 0))
+                frame.dispatchKeyDown (k);
+            break;
         }
+        case FocusOut:
+            // The user put the keyboard elsewhere (another window, the
+            // window manager) while a text field edited: the edit ends
+            // there, and the keyboard is not taken back. (Events about the
+            // pointer's window, or a focus that only moved inside ours,
+            // change nothing.)
+            if (st->keyboardTaken && e.xfocus.mode == NotifyNormal && e.xfocus.detail != NotifyInferior
+                && e.xfocus.detail != NotifyPointer && ! focusIsOurs (dpy, st->win))
+            {
+                st->keyboardTaken = false;
+                XSelectInput (dpy, st->win, kEventMask);
+                frame.keyboardTakenAway();
+            }
+            break;
+        default: break;
     }
 }
 

@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 
+union _XEvent;
+
 namespace gui
 {
 class Frame;
@@ -52,6 +54,10 @@ public:
 
 private:
     X11Window (Frame& frame, std::unique_ptr<State> state);
+    /// Handles the pending events; without `takeInput` (while the editor
+    /// asks) clicks, moves and keys are dropped.
+    void pump (bool takeInput);
+    void dispatchInput (::_XEvent& e);
     Frame& frame;
     std::unique_ptr<State> st;
 };
