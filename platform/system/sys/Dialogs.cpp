@@ -3,6 +3,7 @@
 #include "sys/PausableTask.h"
 
 #include <cstdio>
+#include <utility>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -58,6 +59,17 @@ ScriptedDialogs::~ScriptedDialogs()
 {
     for (int fd : wake)
         if (fd >= 0) ::close (fd);
+}
+
+ScriptedDialogs& ScriptedDialogs::operator= (ScriptedDialogs&& other) noexcept
+{
+    std::swap (answers, other.answers);
+    std::swap (texts, other.texts);
+    std::swap (log, other.log);
+    std::swap (waits, other.waits);
+    std::swap (waitingNow, other.waitingNow);
+    std::swap (wake, other.wake);
+    return *this;
 }
 
 void ScriptedDialogs::answer (Answer a)

@@ -102,7 +102,8 @@ public:
     ScriptedDialogs();
     ~ScriptedDialogs() override;
     ScriptedDialogs (const ScriptedDialogs&) = delete;
-    ScriptedDialogs& operator= (const ScriptedDialogs&) = delete;
+    /// A fresh test double in place of this one (the answers, the log and the pipe go with it).
+    ScriptedDialogs& operator= (ScriptedDialogs&& other) noexcept;
 
     void answer (Answer a);
     void answerText (std::string t);
