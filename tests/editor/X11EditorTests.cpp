@@ -372,6 +372,100 @@ TEST (EditorInHost, ClicksAndDragsReachTheEnginesParameters)
     hosted.close();
 }
 
+// The pan display in a real window, as the host sees it. The X wheel over
+// the display while lazy mode is on (the display declines it) moves nothing
+// and tells the host nothing; a limit dragged with the left button reaches
+// the host as begin edit, automation and end edit; the middle button moves
+// no limit.
+TEST (EditorInHost, PanDisplayWheelAndLimitDragsAsTheHostSeesThem)
+{
+    REQUIRE_DISPLAY();
+    const std::string xdotool = sys::findProgram ("xdotool");
+    if (xdotool.empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    HostedEditor hosted;
+    const ::Window parent = driver.makeParent (hosted.width, hosted.height);
+    ASSERT_TRUE (hosted.open (parent));
+    ::Window child = 0;
+    auto idle = [&] { hosted.idle(); };
+    ASSERT_TRUE (waitFor ([&] { return (child = childOf (driver, parent)) != 0 && driver.viewable (child); }, 5000ms, idle));
+    hosted.plugin->setParameter (slot::lazyModeOn, 1.0f);
+    hosted.plugin->setParameter (slot::disruptAmount, 0.5f);
+    for (int i = 0; i < 5; ++i)
+        idle();
+    auto xdo = [&] (const std::vector<std::string>& steps) {
+        std::vector<std::string> args { xdotool };
+        args.insert (args.end(), steps.begin(), steps.end());
+        return sys::runProgram (args).exitCode;
+    };
+    auto move = [&] (gui::Point p) {
+        const gui::Point root = driver.rootOf (child, p);
+        return std::vector<std::string> { "mousemove", std::to_string (root.x), std::to_string (root.y) };
+    };
+    auto join = [] (std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto& part : parts)
+            all.insert (all.end(), part.begin(), part.end());
+        return all;
+    };
+    skin::Box pan {}, lfoBox {};
+    for (const skin::ControlSpec& c : skin::frontScreen)
+    {
+        if (c.kind == skin::Kind::panDisplay)
+            pan = { c.x, c.y, c.w, c.h };
+        if (c.kind == skin::Kind::lfoDisplay)
+            lfoBox = { c.x, c.y, c.w, c.h };
+    }
+    const int span = (pan.w - skin::panHandle) / 2;
+    const int strip = pan.y + pan.h - 5;
+    const gui::Point leftFoot { pan.x + skin::panHandle / 2, strip }, rightFoot { pan.x + skin::panHandle / 2 + 2 * span, strip };
+    const gui::Point lfo = centre (lfoBox);
+    // The LFO display takes the wheel (down: +0.01 of phase): once its turn
+    // has arrived, every X event sent before it has been handled.
+    float phase = hosted.plugin->getParameter (slot::lazyPhase);
+    auto flush = [&] {
+        EXPECT_EQ (xdo (join ({ move (lfo), { "click", "5" } })), 0);
+        const float before = phase;
+        EXPECT_TRUE (waitFor ([&] { return (phase = hosted.plugin->getParameter (slot::lazyPhase)) > before; }, 5000ms, idle));
+    };
+    hosted.host.automation.clear();
+    hosted.host.edits.clear();
+
+    ASSERT_EQ (xdo (join ({ move (centre (pan)), { "click", "4", "click", "4", "click", "5" } })), 0);
+    flush();
+    EXPECT_EQ (hosted.plugin->getParameter (slot::disruptAmount), 0.5f) << "the wheel over the display moved the pan";
+    for (const host::AutomationEvent& a : hosted.host.automation)
+        EXPECT_EQ (a.index, slot::lazyPhase) << "only the LFO display's phase reached the host";
+
+    // The left limit dragged with the left button.
+    hosted.host.automation.clear();
+    hosted.host.edits.clear();
+    std::vector<std::string> drag = join ({ move (leftFoot), { "mousedown", "1" } });
+    for (int dx = 20; dx <= 100; dx += 20)
+        drag = join ({ drag, move ({ leftFoot.x + dx, strip }) });
+    ASSERT_EQ (xdo (join ({ drag, { "mouseup", "1" } })), 0);
+    ASSERT_TRUE (waitFor ([&] { return hosted.host.edits.size() >= 2; }, 5000ms, idle));
+    const float left = hosted.plugin->getParameter (slot::disruptLeft);
+    EXPECT_NEAR (left, 100.0f / float (span), 1.5f / float (span));
+    ASSERT_EQ (hosted.host.edits.size(), 2u);
+    EXPECT_TRUE (hosted.host.edits[0].begin && hosted.host.edits[0].index == slot::disruptLeft);
+    EXPECT_TRUE (! hosted.host.edits[1].begin && hosted.host.edits[1].index == slot::disruptLeft);
+    ASSERT_FALSE (hosted.host.automation.empty());
+    EXPECT_EQ (hosted.host.automation.back().index, slot::disruptLeft);
+    EXPECT_EQ (hosted.host.automation.back().value, left) << "the host has the limit the engine has";
+
+    // The middle button in the right limit's strip moves nothing.
+    hosted.host.automation.clear();
+    hosted.host.edits.clear();
+    ASSERT_EQ (xdo (join ({ move (rightFoot), { "mousedown", "2" }, move ({ rightFoot.x - 60, strip }), move ({ rightFoot.x - 120, strip }),
+                            { "mouseup", "2" } })),
+               0);
+    flush();
+    EXPECT_EQ (hosted.plugin->getParameter (slot::disruptRight), 1.0f);
+    EXPECT_TRUE (hosted.host.edits.empty());
+    hosted.close();
+}
+
 // On a desktop with a reparenting window manager the host's window sits in a
 // frame of the manager's, and the manager names the host's window active.
 // With the pointer over the editor, the arrow keys step the preset and Page
