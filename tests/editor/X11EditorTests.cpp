@@ -432,6 +432,12 @@ TEST (EditorInHost, PanDisplayWheelAndLimitDragsAsTheHostSeesThem)
     hosted.host.edits.clear();
 
     ASSERT_EQ (xdo (join ({ move (centre (pan)), { "click", "4", "click", "4", "click", "5" } })), 0);
+    // The pointer stays over the display while the editor takes the turns.
+    for (int i = 0; i < 25; ++i)
+    {
+        idle();
+        std::this_thread::sleep_for (20ms);
+    }
     flush();
     EXPECT_EQ (hosted.plugin->getParameter (slot::disruptAmount), 0.5f) << "the wheel over the display moved the pan";
     for (const host::AutomationEvent& a : hosted.host.automation)
