@@ -13,7 +13,8 @@
 // MIDI" so its marker shows), its settings menu (the three-bar button), its
 // preset menu (with Quick Browse open) or its folder menu. --step sets a
 // stepped parameter to one of its steps before the editor is shown (for
-// example --step 15=8: lazy mode "L Saw"); it may be given more than once.
+// example --step 15=8: lazy mode "L Saw"), or a switch on (1) or off (0)
+// (--step 9=1: lazy mode on); it may be given more than once.
 // Closing the window ends the program.
 
 #include "EditorPage.h"
@@ -151,7 +152,14 @@ void prepareEditor (gallery::EditorPage& page, gallery::Page which, const std::v
     page.engine().setStep (kelvor::slot::springTime, kelvor::springStep::off);
     page.engine().setParameter (kelvor::slot::disruptAmount, 0.38f);
     for (const auto& [slot, step] : steps)
-        page.engine().setStep (slot, step);
+    {
+        if (! kelvor::descriptorOf (slot).isSwitch)
+            page.engine().setStep (slot, step);
+        else if (step != 0)
+            page.engine().switchOn (slot);
+        else
+            page.engine().switchOff (slot);
+    }
     page.runAudio (44100);
     if (which == gallery::Page::back)
         editor.showBackScreen();
