@@ -164,27 +164,33 @@ gui::MouseResult THorizontalSlider::onMouseDown (gui::Point p, gui::Buttons butt
     APlugin& engine = editor->engine();
     const gui::Rect& r = getRect();
 
-    if (float (p.y - r.top) < 15.0f * f || float (r.bottom - p.y) < 30.0f * f)
-    {
-        if (resetClick (buttons))
-        {
-            beginEdit();
-            engine.setToDefault (slot::disruptLeft);
-            engine.setToDefault (slot::disruptRight);
-            endEdit();
-            return gui::MouseResult::handledNoFurtherEvents;
-        }
-        draggingLimit = true;
-        leftSelected = p.x - r.left < span + handle / 2;
-        onMouseMoved (p, buttons | gui::mouse::left);
-        return gui::MouseResult::handled;
-    }
-
+    // The right button opens the control menu anywhere on the display; only
+    // the left button moves the ball or a limit.
     if (buttons & gui::mouse::right)
     {
         editor->openParameterControlMenu (*this, p);
         return gui::MouseResult::handledNoFurtherEvents;
     }
+    if (! (buttons & gui::mouse::left))
+        return gui::MouseResult::handledNoFurtherEvents;
+
+    if (float (p.y - r.top) < 15.0f * f || float (r.bottom - p.y) < 30.0f * f)
+    {
+        if (resetClick (buttons))
+        {
+            beginLimitEdit (slot::disruptLeft, true);
+            engine.setToDefault (slot::disruptLeft);
+            engine.setToDefault (slot::disruptRight);
+            endLimitEdit();
+            return gui::MouseResult::handledNoFurtherEvents;
+        }
+        draggingLimit = true;
+        leftSelected = p.x - r.left < span + handle / 2;
+        beginLimitEdit (leftSelected ? slot::disruptLeft : slot::disruptRight, engine.isOn (slot::leftRightLock));
+        onMouseMoved (p, buttons);
+        return gui::MouseResult::handled;
+    }
+
     if (engine.isOn (slot::lazyModeOn))
         return gui::MouseResult::handledNoFurtherEvents;
     if (resetClick (buttons))
@@ -197,8 +203,6 @@ gui::MouseResult THorizontalSlider::onMouseDown (gui::Point p, gui::Buttons butt
         endEdit();
         return gui::MouseResult::handledNoFurtherEvents;
     }
-    if (! (buttons & gui::mouse::left))
-        return gui::MouseResult::handledNoFurtherEvents;
 
     engine.stopSpring();
     // The ball's centre jumps to the pointer.
@@ -208,8 +212,38 @@ gui::MouseResult THorizontalSlider::onMouseDown (gui::Point p, gui::Buttons butt
     lastX = p.x;
     lastSent = engine.getParameter (slot::disruptAmount);
     beginEdit();
-    onMouseMoved (p, buttons | gui::mouse::left);
+    onMouseMoved (p, buttons);
     return gui::MouseResult::handled;
+}
+
+void THorizontalSlider::beginLimitEdit (int limit, bool withPartner)
+{
+    gui::Frame* frame = getFrame();
+    if (frame == nullptr)
+        return;
+    limitEdit = limit;
+    partnerEdit = withPartner ? (limit == slot::disruptLeft ? slot::disruptRight : slot::disruptLeft) : -1;
+    frame->beginEdit (limitEdit);
+    if (partnerEdit >= 0)
+        frame->beginEdit (partnerEdit);
+}
+
+void THorizontalSlider::endLimitEdit()
+{
+    gui::Frame* frame = getFrame();
+    if (frame != nullptr && limitEdit >= 0)
+    {
+        if (partnerEdit >= 0)
+            frame->endEdit (partnerEdit);
+        frame->endEdit (limitEdit);
+    }
+    limitEdit = partnerEdit = -1;
+    // The ball the limits pushed along was part of the same gesture.
+    if (ballPushed)
+    {
+        ballPushed = false;
+        endEdit();
+    }
 }
 
 gui::MouseResult THorizontalSlider::onMouseMoved (gui::Point p, gui::Buttons buttons)
@@ -227,14 +261,24 @@ gui::MouseResult THorizontalSlider::onMouseMoved (gui::Point p, gui::Buttons but
         ball = engine.getParameter (slot::disruptAmount);
         const int base = leftSelected ? handle / 2 : handle / 2 + span;
         const float a = span > 0 ? clampTo (float (p.x - r.left - base) / float (span), 0.0f, 1.0f) : 0.0f;
-        engine.setParameter (leftSelected ? slot::disruptLeft : slot::disruptRight, a);
-        if (engine.isOn (slot::leftRightLock))
-            engine.setParameter (leftSelected ? slot::disruptRight : slot::disruptLeft, 1.0f - a);
+        // The host hears the limits as they move (inside the gesture the press
+        // began), so its parameter view and automation keep up with them.
+        if (limitEdit >= 0)
+            engine.setParameterAutomated (limitEdit, a);
+        if (partnerEdit >= 0)
+            engine.setParameterAutomated (partnerEdit, 1.0f - a);
         ball = clampTo (ball, limitValue (slot::disruptLeft) * 0.5f, limitValue (slot::disruptRight) * 0.5f + 0.5f);
         const float before = getValue();
         setValue (ball);
         if (getValue() != before)
+        {
+            if (! ballPushed)
+            {
+                ballPushed = true;
+                beginEdit();
+            }
             notifyValueChanged();
+        }
     }
     else
     {
@@ -266,10 +310,22 @@ gui::MouseResult THorizontalSlider::onMouseUp (gui::Point, gui::Buttons)
     draggingLimit = false;
     if (wasBall)
         endEdit();
+    endLimitEdit();
     setDirty();
     if (uEditor* editor = editorOf (*this))
         editor->engine().startSpring();
     return gui::MouseResult::handled;
+}
+
+void THorizontalSlider::mouseCaptureLost()
+{
+    // Taken away mid-drag (the window closes): the host hears the gestures
+    // end; nothing else happens.
+    if (draggingBall && isEditing())
+        endEdit();
+    draggingBall = false;
+    draggingLimit = false;
+    endLimitEdit();
 }
 
 bool THorizontalSlider::onWheel (gui::Point, float distance, gui::Buttons)

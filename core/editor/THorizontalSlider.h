@@ -7,11 +7,13 @@
 // limits).
 //
 // The user drags the ball (shift: 20 times finer) or, near the top and bottom
-// edges, a limit; with "Disrupt Left / Right Lock" on the other limit follows
-// as its mirror. Control-click or a double click sends the ball to the rest
-// position, or on a limit label resets both limits. Releasing starts the
-// engine's spring return. While lazy mode is on the ball cannot be grabbed;
-// the limits can.
+// edges, a limit, with the left button; with "Disrupt Left / Right Lock" on
+// the other limit follows as its mirror. A limit drag is an edit gesture the
+// host sees, of the limit, its locked partner and the ball the limits push
+// along. Control-click or a double click sends the ball to the rest position,
+// or on a limit label resets both limits. The right button opens the control
+// menu. Releasing starts the engine's spring return. While lazy mode is on
+// the ball cannot be grabbed; the limits can.
 
 #include "gui/Control.h"
 #include "gui/TextStyle.h"
@@ -59,6 +61,7 @@ public:
     gui::MouseResult onMouseMoved (gui::Point, gui::Buttons) override;
     gui::MouseResult onMouseUp (gui::Point, gui::Buttons) override;
     bool onWheel (gui::Point, float distance, gui::Buttons) override;
+    void mouseCaptureLost() override;
 
 protected:
     /// A new value moves the ball only: the next frame update draws the
@@ -71,6 +74,10 @@ private:
     gui::Rect ghostRect() const;
     gui::Rect ballRect() const;
     float limitValue (int slot) const;
+    /// Begins the host's edit gesture of a limit (and of its mirror).
+    void beginLimitEdit (int limit, bool withPartner);
+    /// Ends whatever limit gesture is open.
+    void endLimitEdit();
     float quantized (float position) const;
 
     Look look;
@@ -83,6 +90,9 @@ private:
     bool draggingLimit = false;
     bool leftSelected = false;
     bool hover = false;
+    int limitEdit = -1;   ///< the limit slot whose gesture is open, or -1
+    int partnerEdit = -1; ///< its locked partner's slot, or -1
+    bool ballPushed = false; ///< a limit drag moved the ball: its gesture is open too
     int lastX = 0;
     float ball = 0.5f;
     float lastSent = -1.0f;

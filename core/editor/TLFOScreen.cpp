@@ -6,6 +6,7 @@
 #include "core/engine/LazyTables.h"
 #include "core/resources/SkinLayout.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace kelvor
@@ -32,14 +33,27 @@ void TLFOScreen::frameTick (int frameNumber)
     setDirty();
 }
 
+float TLFOScreen::heightOf (float shapeValue)
+{
+    return kCurveMargin + (1.0f - 2.0f * kCurveMargin) * shapeValue;
+}
+
+std::pair<float, float> TLFOScreen::jumpSpan (int mode)
+{
+    // The jump joins the two ends of the ramp: the "L Saw" and "R Saw" ramps
+    // cover half the box, the others all of it.
+    const LazyShape& shape = kLazyShapes[std::size_t (validLazyMode (mode))];
+    const float a = heightOf (shape.at (0.0f)), b = heightOf (shape.at (1.0f));
+    return { std::min (a, b), std::max (a, b) };
+}
+
 float TLFOScreen::curveAt (int mode, float phase, int column, int width)
 {
     // The modulator's position b in its cycle: a restart puts it at the
     // mode's start phase, the phase parameter moves the whole shape.
     const float t = kLazyStartPhase[std::size_t (validLazyMode (mode))] + phase + float (column) / float (width > 0 ? width : 1);
     const float b = t - std::floor (t);
-    const float y = lazyShape (mode, b, std::sin (kTwoPi * b));
-    return kCurveMargin + (1.0f - 2.0f * kCurveMargin) * y;
+    return heightOf (lazyShape (mode, b, std::sin (kTwoPi * b)));
 }
 
 void TLFOScreen::draw (gui::DrawContext& dc)
@@ -54,7 +68,8 @@ void TLFOScreen::draw (gui::DrawContext& dc)
         return;
     const int mode = engine.stepIndex (slot::lazyMode);
     const float phase = engine.getParameter (slot::lazyPhase);
-    auto row = [&] (int column) { return b.bottom - int (std::floor (float (h) * curveAt (mode, phase, column, w) + 0.1f)); };
+    auto rowAt = [&] (float height) { return b.bottom - int (std::floor (float (h) * height + 0.1f)); };
+    auto row = [&] (int column) { return rowAt (curveAt (mode, phase, column, w)); };
 
     dc.setLineWidth (2);
     dc.setFrameColor (colourOf (skin::colour::green));
@@ -75,7 +90,8 @@ void TLFOScreen::draw (gui::DrawContext& dc)
         if (s > 0.99f || int (s * float (w)) == 0)
         {
             const int x = b.left + int (float (w) * 0.99f);
-            dc.drawLine ({ x, b.bottom }, { x, b.top });
+            const auto [low, high] = jumpSpan (mode);
+            dc.drawLine ({ x, rowAt (low) }, { x, rowAt (high) });
         }
     }
     dc.setLineWidth (1);

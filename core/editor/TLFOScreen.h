@@ -11,6 +11,8 @@
 #include "gui/Control.h"
 #include "gui/LinearDrag.h"
 
+#include <utility>
+
 namespace kelvor
 {
 class TLFOScreen final : public gui::Control
@@ -26,6 +28,8 @@ public:
 
     /// The drawn curve's height (0 = bottom, 1 = top) at column i of the box.
     static float curveAt (int mode, float phase, int column, int width);
+    /// The heights (low, high) a saw's jump line joins: its ramp's two ends.
+    static std::pair<float, float> jumpSpan (int mode);
 
     void draw (gui::DrawContext&) override;
     gui::MouseResult onMouseDown (gui::Point, gui::Buttons) override;
@@ -34,6 +38,8 @@ public:
     bool onWheel (gui::Point, float distance, gui::Buttons) override;
 
 private:
+    /// The height in the box (0 = bottom, 1 = top) of a shape's value (0 = left limit, 1 = right limit).
+    static float heightOf (float shapeValue);
     gui::Rect box() const { return getRect().reduced (2); }
 
     int lastFrame = -1;

@@ -16,13 +16,6 @@ bool myFrame::onKeyDown (const gui::KeyCode& key)
     return editor.frameKeyDown (key);
 }
 
-bool myFrame::onWheel (gui::Point p, float distance, gui::Buttons buttons)
-{
-    if (gui::Frame::onWheel (p, distance, buttons))
-        return true;
-    return editor.wheelNow (distance);
-}
-
 uEditor* editorOf (const gui::View& view) noexcept
 {
     auto* frame = dynamic_cast<myFrame*> (view.getFrame());

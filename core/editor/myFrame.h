@@ -1,8 +1,10 @@
 #pragma once
 // myFrame: the editor's frame. Besides the toolkit frame it knows its editor
 // (the controls reach the engine through it), sets the editor's knob mode to
-// linear when it is made, and hands keys and wheel turns that no view takes
-// to the editor.
+// linear when it is made, and hands keys that no view takes to the editor.
+// The wheel stays the toolkit frame's: the view under the pointer takes it or
+// declines it, and a declined turn does nothing (the editor's own wheel
+// handler is for the turns the host forwards).
 
 #include "gui/Frame.h"
 
@@ -19,8 +21,6 @@ public:
 
     /// The focused view's key handler first (a text field), then the editor's.
     bool onKeyDown (const gui::KeyCode& key) override;
-    /// The view under the pointer first; when none takes the wheel, the editor's handler.
-    bool onWheel (gui::Point p, float distance, gui::Buttons buttons) override;
 
     /// The knob mode the frame asks of its editor: linear dragging.
     static constexpr int kLinearKnobMode = 2;

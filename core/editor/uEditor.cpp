@@ -39,14 +39,8 @@ uEditor::uEditor (APlugin& e, Options options)
                                            : std::function<bool (const std::string&)> (sys::openWithDesktop)),
       updateFetch (std::move (options.updateFetch))
 {
-    SettingsStore& settings = plugin.settingsStore();
-    scale = settings.readScreenSize();
     stepLimit.reset (now());
-    keyboard = settings.readFlag (settings::kKey, true);
-    toolTips = settings.readFlag (settings::kToolTip, true);
-    // The frame takes the size of the front background at this scale.
-    const skin::BitmapSpec& background = *skin::findBitmap (skin::id::frontBackground);
-    rect = { 0, 0, (vst2::VstInt16) background.heightAt (scale), (vst2::VstInt16) background.widthAt (scale) };
+    readScreenSize();
     plugin.attachEditor (this, this);
 }
 
@@ -60,8 +54,19 @@ bool uEditor::getRect (vst2::ERect** r)
 {
     if (r == nullptr)
         return false;
+    // Asked before an opening, it is the size that opening will have.
+    if (! frameObject)
+        readScreenSize();
     *r = &rect;
     return true;
+}
+
+void uEditor::readScreenSize()
+{
+    scale = plugin.settingsStore().readScreenSize();
+    // The frame takes the size of the front background at this scale.
+    const skin::BitmapSpec& background = *skin::findBitmap (skin::id::frontBackground);
+    rect = { 0, 0, (vst2::VstInt16) background.heightAt (scale), (vst2::VstInt16) background.widthAt (scale) };
 }
 
 // ---------------------------------------------------------------- open and close
@@ -71,6 +76,12 @@ bool uEditor::open (void* parent)
     if (frameObject)
         close();
     vst2::EditorBase::open (parent);
+    // A size, tool-tips or keyboard choice made since the last opening (here
+    // or in another instance) shows from this opening on.
+    SettingsStore& settings = plugin.settingsStore();
+    readScreenSize();
+    keyboard = settings.readFlag (settings::kKey, true);
+    toolTips = settings.readFlag (settings::kToolTip, true);
     keyLatch = false;
     menuOpen = false;
     plugin.setEditorBuilding (true);

@@ -2,9 +2,10 @@
 // uEditor: KELVOR's own window. The host opens it into a window of its own
 // (any number of times), idles it and closes it; every opening builds the
 // frame and all controls anew from the skin at the editor's scale (100, 150
-// or 200 %, read from the settings when the editor object is made) and starts
-// on the front screen. It is the listener of all its controls and turns their
-// changes into parameter changes, screen changes and commands.
+// or 200 %) and starts on the front screen; the scale, tool-tips and keyboard
+// control are read from the settings at each opening. It is the listener of
+// all its controls and turns their changes into parameter changes, screen
+// changes and commands.
 //
 // Threads: open, close, idle, the controls' input and every command run on
 // the host's user-interface thread. The engine's calls of EditorLink may come
@@ -71,8 +72,7 @@ public:
         back
     };
 
-    /// Reads the screen size, tool-tip and keyboard settings and attaches
-    /// itself to the engine as its editor (the engine's editor flag is set).
+    /// Attaches itself to the engine as its editor (the engine's editor flag is set).
     explicit uEditor (APlugin& engine, Options options = {});
     /// Closes the window if it is open and detaches from the engine.
     ~uEditor() override;
@@ -80,7 +80,8 @@ public:
     APlugin& engine() const noexcept { return plugin; }
 
     // ---- the host's requests (vst2::EditorBase) ----
-    /// The frame's size: the front background at the editor's scale.
+    /// The frame's size: the front background at the editor's scale; while
+    /// the window is closed, at the scale the next opening will read.
     bool getRect (vst2::ERect** rect) override;
     bool open (void* parent) override;
     void close() override;
@@ -104,6 +105,7 @@ public:
     /// size) and tells the user so.
     void setScreenSize (int index);
     Screen screen() const noexcept { return shownScreen; }
+    /// The open window's scale (while closed: the last one read).
     int scaleIndex() const noexcept { return scale; }
 
     // ---- flags of the settings ----
@@ -153,8 +155,9 @@ public:
     bool isAsking() const noexcept { return asking.isPaused(); }
     /// A key the frame's views did not take.
     bool frameKeyDown (const gui::KeyCode& key);
-    /// The editor's wheel handler, on the user-interface thread: the edited
-    /// control, else the control under the pointer, moves 0.05 per notch.
+    /// The editor's wheel handler for the turns the host forwards, on the
+    /// user-interface thread: the edited control, else the control under the
+    /// pointer, moves 0.05 per notch.
     bool wheelNow (float distance);
 
     // ---- gui::ControlListener and gui::FrameOwner ----
@@ -172,6 +175,8 @@ public:
     gui::Control* editedControl() const noexcept;
 
 private:
+    /// Reads the screen-size setting: the scale and the rectangle.
+    void readScreenSize();
     // idle steps
     /// The idle cycle's work, inside the task.
     void idleCycle();

@@ -187,7 +187,12 @@ void uEditor::openHelp()
                                      sys::Buttons::ok);
         return;
     }
-    openOnDesktop (path);
+    // Without a program to open it (xdg-open, from xdg-utils) the user is
+    // told where the guide is, so the click is never silently lost.
+    if (! openOnDesktop (path))
+        plugin.dialogs().messageBox ("KELVOR cannot open its user guide: no program to open it was found (xdg-open, from xdg-utils).\n"
+                                     "The guide is at \"" + path + "\".",
+                                     sys::Buttons::ok);
 }
 
 void uEditor::openHomePage()

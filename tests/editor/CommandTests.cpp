@@ -75,7 +75,7 @@ TEST (EditorCommands, OrigAndEditRevertToTheOriginalAndTheEditedPreset)
     EXPECT_TRUE (rig.fx().isModified());
 }
 
-TEST (EditorCommands, HelpOpensOnlyARegularFileAndSaysWhenThereIsNone)
+TEST (EditorCommands, HelpOpensOnlyARegularFileAndSaysWhenThereIsNoneOrNothingToOpenItWith)
 {
     testsupport::TempDir dir;
     const auto guide = dir / "KELVOR User Guide.html";
@@ -83,11 +83,16 @@ TEST (EditorCommands, HelpOpensOnlyARegularFileAndSaysWhenThereIsNone)
     struct Case
     {
         std::string helpDir;
+        bool desktopOpens; ///< the desktop has a program to open the guide with
         bool opens;
+        const char* message; ///< what the message says besides the path ("": no message)
     };
-    for (const Case& c : { Case { guide.string(), true }, Case { dir.path().string(), false }, Case { (dir / "missing.html").string(), false } })
+    for (const Case& c : { Case { guide.string(), true, true, "" }, Case { dir.path().string(), true, false, "cannot be found" },
+                           Case { (dir / "missing.html").string(), true, false, "cannot be found" },
+                           Case { guide.string(), false, false, "no program to open it" } })
     {
         EditorRig rig (0, true, [&] (kelvor::SettingsStore& s) { s.writeText (names::kHelpDir, c.helpDir); });
+        rig.desktopOpens = c.desktopOpens;
         rig.click (*rig.view (Role::help));
         if (c.opens)
         {
@@ -97,8 +102,9 @@ TEST (EditorCommands, HelpOpensOnlyARegularFileAndSaysWhenThereIsNone)
         else
         {
             EXPECT_TRUE (rig.openedOnDesktop.empty()) << c.helpDir;
-            ASSERT_EQ (rig.dialogs().messages().size(), 1u);
+            ASSERT_EQ (rig.dialogs().messages().size(), 1u) << c.message;
             EXPECT_NE (rig.dialogs().messages()[0].find (c.helpDir), std::string::npos);
+            EXPECT_NE (rig.dialogs().messages()[0].find (c.message), std::string::npos) << rig.dialogs().messages()[0];
         }
     }
 }

@@ -239,12 +239,135 @@ TEST (EditorControls, PanBallDragIsAutomatedAndFollowingTheEngineIsNot)
         for (int x = 0; x < image.width(); ++x, ++i)
             differing += image.pixel (x, y) == partial[std::size_t (i)] ? 0 : 1;
     EXPECT_EQ (differing, 0);
+}
 
-    // The wheel is the editor's (0.05) when the display does not take it (spring time set).
-    const float atWheel = rig.fx().getParameter (slot::disruptAmount);
-    rig.fx().stopSpring();
-    rig.window->wheel (EditorRig::centreOf (pan), -1.0f);
-    EXPECT_NEAR (rig.fx().getParameter (slot::disruptAmount), atWheel - 0.05f, 1e-4);
+TEST (EditorControls, PanDisplayDecliningTheWheelMovesNothingAndTheHostsWheelIsTheEditors)
+{
+    EditorRig rig;
+    auto& pan = *rig.as<kelvor::THorizontalSlider> (slot::disruptAmount);
+    const gui::Point c = EditorRig::centreOf (pan);
+    struct Case
+    {
+        const char* setting;
+        int springTime;
+        float lazyOn;
+    };
+    for (const Case k : { Case { "spring time 1/4 QB", 12, 0.0f }, Case { "lazy mode on", kelvor::springStep::off, 1.0f } })
+    {
+        rig.fx().setStep (slot::springTime, k.springTime);
+        rig.fx().setParameter (slot::lazyModeOn, k.lazyOn);
+        rig.fx().setParameter (slot::disruptAmount, 0.5f);
+        rig.idle();
+        rig.engine.automation.clear();
+        rig.engine.edits.clear();
+        // The window's wheel over the display: the display declines it, and nothing else takes it.
+        for (const float notch : { 1.0f, -1.0f, -1.0f })
+            EXPECT_FALSE (rig.window->wheel (c, notch)) << k.setting;
+        rig.idle();
+        EXPECT_EQ (rig.fx().getParameter (slot::disruptAmount), 0.5f) << k.setting;
+        EXPECT_EQ (pan.getValue(), 0.5f) << k.setting << ": the ball stays at its position";
+        EXPECT_EQ (pan.ballValue(), 0.5f) << k.setting;
+        EXPECT_TRUE (rig.engine.automation.empty()) << k.setting;
+        EXPECT_TRUE (rig.engine.edits.empty()) << k.setting;
+
+        // The host's wheel (which the engine forwards) is the editor's: 0.05
+        // for the control under the pointer.
+        rig.window->mouseMove (c);
+        EXPECT_TRUE (rig.editor->onWheel (-1.0f));
+        rig.idle();
+        rig.idle(); // the display shows what the engine took at the next cycle
+        EXPECT_NEAR (rig.fx().getParameter (slot::disruptAmount), 0.45f, 1e-5) << k.setting;
+        EXPECT_NEAR (pan.getValue(), 0.45f, 1e-5) << k.setting;
+    }
+}
+
+TEST (EditorControls, PanLimitsMoveOnlyWithTheLeftButtonInAnEditTheHostHears)
+{
+    EditorRig rig;
+    auto& pan = *rig.as<kelvor::THorizontalSlider> (slot::disruptAmount);
+    const gui::Rect r = pan.getRect();
+    const int span = (r.width() - skin::panHandle) / 2;
+    const int strip = r.bottom - 5; // the labels' strip at the bottom
+    auto edits = [&] {
+        std::vector<std::pair<bool, int>> e;
+        for (const host::EditEvent& x : rig.engine.edits)
+            e.emplace_back (x.begin, x.index);
+        return e;
+    };
+    auto clear = [&] {
+        rig.engine.automation.clear();
+        rig.engine.edits.clear();
+    };
+
+    // The right and middle buttons leave the limits alone; the right one opens the control menu.
+    for (const gui::Buttons b : { gui::mouse::right, gui::mouse::middle })
+    {
+        const int popups = rig.window->popupCount();
+        rig.window->mouseDown ({ pan.leftLineX() + 20, strip }, b);
+        rig.window->mouseMove ({ pan.leftLineX() + 80, strip }, b);
+        rig.window->mouseUp ({ pan.leftLineX() + 80, strip }, b);
+        rig.window->mouseDown ({ pan.rightLineX() - 20, r.top + 3 }, b);
+        rig.window->mouseUp ({ pan.rightLineX() - 20, r.top + 3 }, b);
+        EXPECT_EQ (rig.fx().getParameter (slot::disruptLeft), 0.0f) << b;
+        EXPECT_EQ (rig.fx().getParameter (slot::disruptRight), 1.0f) << b;
+        EXPECT_TRUE (rig.engine.automation.empty()) << b;
+        EXPECT_EQ (rig.window->popupCount(), popups + (b == gui::mouse::right ? 2 : 0)) << b;
+    }
+
+    // With the lock on, dragging the left limit to 0.3 moves the right one to
+    // 0.7 and pushes the ball (at 0.1) to the new left bound 0.15. The host
+    // hears the three slots as automation inside their gestures.
+    rig.fx().setParameter (slot::leftRightLock, 1.0f);
+    rig.fx().setStep (slot::springTime, kelvor::springStep::off);
+    rig.fx().setParameter (slot::disruptAmount, 0.1f);
+    rig.idle();
+    clear();
+    const int to = r.left + skin::panHandle / 2 + int (0.3f * float (span));
+    rig.window->mouseDown ({ pan.leftLineX(), strip }, gui::mouse::left);
+    for (int x = pan.leftLineX(); x <= to; x += 20)
+        rig.window->mouseMove ({ x, strip }, gui::mouse::left);
+    rig.window->mouseMove ({ to, strip }, gui::mouse::left);
+    EXPECT_EQ (edits(), (std::vector<std::pair<bool, int>> { { true, slot::disruptLeft }, { true, slot::disruptRight }, { true, slot::disruptAmount } }))
+        << "every gesture is open while the limit moves";
+    rig.window->mouseUp ({ to, strip });
+    const float tolerance = 1.0f / float (span);
+    EXPECT_NEAR (rig.fx().getParameter (slot::disruptLeft), 0.3f, tolerance);
+    EXPECT_NEAR (rig.fx().getParameter (slot::disruptRight), 0.7f, tolerance);
+    EXPECT_NEAR (rig.fx().getParameter (slot::disruptAmount), 0.15f, tolerance);
+    for (const int s : { slot::disruptLeft, slot::disruptRight, slot::disruptAmount })
+    {
+        const std::vector<float> heard = automationOf (rig.engine, s);
+        ASSERT_FALSE (heard.empty()) << "slot " << s;
+        EXPECT_EQ (heard.back(), rig.fx().getParameter (s)) << "slot " << s << ": the host has the last value";
+    }
+    EXPECT_GT (automationOf (rig.engine, slot::disruptLeft).size(), 3u) << "automated as it moves";
+    EXPECT_EQ (edits(), (std::vector<std::pair<bool, int>> { { true, slot::disruptLeft }, { true, slot::disruptRight }, { true, slot::disruptAmount },
+                                                             { false, slot::disruptRight }, { false, slot::disruptLeft }, { false, slot::disruptAmount } }));
+
+    // Without the lock only the dragged limit is edited.
+    rig.fx().setParameter (slot::leftRightLock, 0.0f);
+    clear();
+    rig.window->drag ({ pan.rightLineX(), strip }, { pan.rightLineX() + 30, strip });
+    EXPECT_GT (rig.fx().getParameter (slot::disruptRight), 0.7f + tolerance);
+    EXPECT_NEAR (rig.fx().getParameter (slot::disruptLeft), 0.3f, tolerance);
+    EXPECT_EQ (edits(), (std::vector<std::pair<bool, int>> { { true, slot::disruptRight }, { false, slot::disruptRight } }));
+    EXPECT_TRUE (automationOf (rig.engine, slot::disruptLeft).empty());
+
+    // Control-click on a label resets both limits in one gesture of each.
+    clear();
+    rig.window->click ({ pan.leftLineX(), strip }, gui::mouse::left | gui::mouse::control);
+    EXPECT_EQ (rig.fx().getParameter (slot::disruptLeft), 0.0f);
+    EXPECT_EQ (rig.fx().getParameter (slot::disruptRight), 1.0f);
+    EXPECT_EQ (edits(), (std::vector<std::pair<bool, int>> { { true, slot::disruptLeft }, { true, slot::disruptRight },
+                                                             { false, slot::disruptRight }, { false, slot::disruptLeft } }));
+    EXPECT_EQ (automationOf (rig.engine, slot::disruptLeft), (std::vector<float> { 0.0f }));
+
+    // A window closed in mid-drag still ends the gesture.
+    clear();
+    rig.window->mouseDown ({ pan.leftLineX(), strip }, gui::mouse::left);
+    rig.window->mouseMove ({ pan.leftLineX() + 40, strip }, gui::mouse::left);
+    rig.close();
+    EXPECT_EQ (edits(), (std::vector<std::pair<bool, int>> { { true, slot::disruptLeft }, { false, slot::disruptLeft } }));
 }
 
 TEST (EditorControls, LfoDisplayChangesThePhaseAndDrawsWhatTheEnginePlays)
@@ -284,6 +407,50 @@ TEST (EditorControls, LfoDisplayChangesThePhaseAndDrawsWhatTheEnginePlays)
                 played = modulator.output (mode);
             const float drawn = (kelvor::TLFOScreen::curveAt (mode, 0.0f, column, width) - 0.05f) / 0.9f;
             EXPECT_NEAR (drawn, played, 0.01f) << "mode " << mode << " column " << column;
+        }
+    }
+}
+
+TEST (EditorControls, LfoDisplayDrawsASawsJumpOverTheSawsOwnRange)
+{
+    // "L Saw" and "R Saw" cover the lower and the upper half of the box, the
+    // two full saws all of it (less the curve's margin): the jump line at the
+    // right edge joins the ramp's ends and reaches no further.
+    struct Case
+    {
+        int mode;
+        float low, high; ///< heights in the box, 0 = bottom, 1 = top
+    };
+    for (const int scale : { 0, 2 })
+    {
+        EditorRig rig (scale);
+        auto* lfo = dynamic_cast<kelvor::TLFOScreen*> (rig.screens().lfoDisplay);
+        ASSERT_NE (lfo, nullptr);
+        const gui::Rect box = lfo->getRect().reduced (2);
+        const int jumpX = box.left + int (float (box.width()) * 0.99f);
+        auto rowAt = [&] (float height) { return box.bottom - int (std::floor (float (box.height()) * height + 0.1f)); };
+        for (const Case c : { Case { 8, 0.05f, 0.5f }, Case { 9, 0.5f, 0.95f }, Case { 10, 0.05f, 0.95f }, Case { 11, 0.05f, 0.95f } })
+        {
+            rig.fx().setStep (slot::lazyMode, c.mode);
+            rig.fx().setParameter (slot::lazyPhase, 0.0f);
+            rig.fx().setParameter (slot::disruptAmount, 0.0f); // the position line at the left edge
+            rig.idle();
+            rig.window->render();
+            const auto& image = rig.window->image();
+            int top = box.bottom + 1, bottom = box.top - 1;
+            for (int y = box.top - 1; y <= box.bottom + 1; ++y)
+                for (const int x : { jumpX - 1, jumpX })
+                {
+                    const gui::Color p = image.pixel (x, y);
+                    if (p.g > 100 && p.g > p.b + 60)
+                    {
+                        top = std::min (top, y);
+                        bottom = std::max (bottom, y);
+                    }
+                }
+            const std::string what = "mode " + std::to_string (c.mode) + " at scale " + std::to_string (scale);
+            EXPECT_NEAR (top, rowAt (c.high), 2) << what;
+            EXPECT_NEAR (bottom, rowAt (c.low), 2) << what;
         }
     }
 }

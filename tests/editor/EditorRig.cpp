@@ -17,8 +17,9 @@ EditorRig::EditorRig (int scaleIndex, bool openNow, const std::function<void (ke
         return w;
     };
     options.openOnDesktop = [this] (const std::string& target) {
-        openedOnDesktop.push_back (target);
-        return true;
+        if (desktopOpens)
+            openedOnDesktop.push_back (target);
+        return desktopOpens;
     };
     options.updateFetch = std::move (updateFetch);
     editor = std::make_unique<kelvor::uEditor> (engine.fx(), std::move (options));

@@ -34,6 +34,8 @@ public:
     std::uint32_t clockMs = 100000;
     /// What the editor handed to the desktop (help document, web pages).
     std::vector<std::string> openedOnDesktop;
+    /// False: the desktop has no program to open things with (nothing is recorded).
+    bool desktopOpens = true;
 
     void open();
     void close() { editor->close(); window = nullptr; }

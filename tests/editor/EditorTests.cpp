@@ -51,6 +51,45 @@ TEST (Editor, ScaleComesFromTheSizeSettingsAndTheRectangleIsTheFramesSize)
     }
 }
 
+TEST (Editor, SizeToolTipsAndKeyboardAreReadAtEachOpening)
+{
+    EditorRig rig;
+    auto& settings = rig.engine.settings();
+    rig.editor->setScreenSize (1); // "Set To 150% Screen Size"
+    EXPECT_EQ (rig.dialogs().messages(), (std::vector<std::string> { "When you next open KELVOR, it'll open in 150% Screen Mode" }));
+    vst2::ERect* r = nullptr;
+    ASSERT_TRUE (rig.editor->getRect (&r));
+    EXPECT_EQ (r->right, 1100) << "the open window keeps its size";
+    // Another instance switches tool-tips and the keyboard off meanwhile.
+    settings.writeFlag (kelvor::settings::kToolTip, false);
+    settings.writeFlag (kelvor::settings::kKey, false);
+    EXPECT_TRUE (rig.editor->toolTipsOn());
+
+    rig.close();
+    ASSERT_TRUE (rig.editor->getRect (&r));
+    EXPECT_EQ (r->right, 1650) << "asked before the opening: the size that will open";
+    EXPECT_EQ (r->bottom, 734);
+    rig.open();
+    EXPECT_EQ (rig.editor->scaleIndex(), 1);
+    EXPECT_EQ (rig.editor->frame()->getWidth(), 1650);
+    EXPECT_EQ (rig.window->image().width(), 1650);
+    EXPECT_FALSE (rig.editor->toolTipsOn());
+    EXPECT_FALSE (rig.editor->keyboardOn());
+    rig.click (*rig.view (Role::backArea));
+    EXPECT_EQ (dynamic_cast<gui::Control*> (rig.view (Role::keyboardSwitch))->getValue(), 0.0f);
+
+    // Back to 200 %, with both on again: the next opening shows them.
+    rig.editor->setScreenSize (2);
+    settings.writeFlag (kelvor::settings::kToolTip, true);
+    settings.writeFlag (kelvor::settings::kKey, true);
+    rig.close();
+    rig.open();
+    EXPECT_EQ (rig.editor->scaleIndex(), 2);
+    EXPECT_EQ (rig.editor->frame()->getWidth(), 2200);
+    EXPECT_TRUE (rig.editor->toolTipsOn());
+    EXPECT_TRUE (rig.editor->keyboardOn());
+}
+
 TEST (Editor, OpensAndClosesAnyNumberOfTimesAndAlwaysStartsOnTheFrontScreen)
 {
     EditorRig rig;

@@ -132,6 +132,43 @@ struct HostedEditor
     return child;
 }
 
+/// KELVOR's editor open in a window of the host's, driven by xdotool as by a user.
+struct EditorUnderXdotool
+{
+    explicit EditorUnderXdotool (x11test::Driver& d) : driver (d) {}
+
+    /// Opens the editor and waits until its window shows.
+    bool open()
+    {
+        const ::Window parent = driver.makeParent (hosted.width, hosted.height);
+        if (! hosted.open (parent)
+            || ! x11test::waitFor ([&] { return (child = childOf (driver, parent)) != 0 && driver.viewable (child); },
+                                   std::chrono::milliseconds (5000), [&] { idle(); }))
+            return false;
+        for (int i = 0; i < 5; ++i)
+            idle();
+        return true;
+    }
+    void idle() { hosted.idle(); }
+    /// Runs xdotool with these commands; its exit code.
+    int xdo (std::vector<std::string> args) const
+    {
+        args.insert (args.begin(), xdotool);
+        return sys::runProgram (args).exitCode;
+    }
+    /// The xdotool commands that move the pointer to a point of the editor.
+    std::vector<std::string> move (gui::Point p) const
+    {
+        const gui::Point root = driver.rootOf (child, p);
+        return { "mousemove", std::to_string (root.x), std::to_string (root.y) };
+    }
+
+    x11test::Driver& driver;
+    const std::string xdotool = sys::findProgram ("xdotool");
+    HostedEditor hosted;
+    ::Window child = 0;
+};
+
 int openFiles()
 {
     int n = 0;
@@ -319,30 +356,14 @@ TEST (EditorInHost, OpensIdlesAndClosesManyTimesWhileAudioAndMidiRun)
 TEST (EditorInHost, ClicksAndDragsReachTheEnginesParameters)
 {
     REQUIRE_DISPLAY();
-    const std::string xdotool = sys::findProgram ("xdotool");
-    if (xdotool.empty())
+    EditorUnderXdotool editor (driver);
+    if (editor.xdotool.empty())
         GTEST_SKIP() << "xdotool is not installed";
-    HostedEditor hosted;
-    const ::Window parent = driver.makeParent (hosted.width, hosted.height);
-    ASSERT_TRUE (hosted.open (parent));
-    ::Window child = 0;
-    auto idle = [&] { hosted.idle(); };
-    ASSERT_TRUE (waitFor ([&] { return (child = childOf (driver, parent)) != 0 && driver.viewable (child); }, 5000ms, idle));
-    for (int i = 0; i < 5; ++i)
-        idle();
-    auto xdo = [&] (std::vector<std::string> args) {
-        args.insert (args.begin(), xdotool);
-        return sys::runProgram (args).exitCode;
-    };
-    auto at = [&] (gui::Point p) {
-        const gui::Point root = driver.rootOf (child, p);
-        return std::vector<std::string> { std::to_string (root.x), std::to_string (root.y) };
-    };
-    auto move = [&] (gui::Point p) {
-        auto args = at (p);
-        args.insert (args.begin(), "mousemove");
-        return args;
-    };
+    ASSERT_TRUE (editor.open());
+    HostedEditor& hosted = editor.hosted;
+    auto idle = [&] { editor.idle(); };
+    auto xdo = [&] (const std::vector<std::string>& args) { return editor.xdo (args); };
+    auto move = [&] (gui::Point p) { return editor.move (p); };
 
     // BYPASS on.
     const gui::Point bypass = centre (skin::bitmapBox (skin::frontScreen[6], 0));
@@ -371,6 +392,93 @@ TEST (EditorInHost, ClicksAndDragsReachTheEnginesParameters)
     ASSERT_FALSE (hosted.host.automation.empty());
     EXPECT_EQ (hosted.host.automation.back().index, slot::volume);
     EXPECT_TRUE (hosted.host.edits.front().begin && hosted.host.edits.front().index == slot::volume);
+    hosted.close();
+}
+
+// The pan display in a real window, as the host sees it. The X wheel over
+// the display while lazy mode is on (the display declines it) moves nothing
+// and tells the host nothing; a limit dragged with the left button reaches
+// the host as begin edit, automation and end edit; the middle button moves
+// no limit.
+TEST (EditorInHost, PanDisplayWheelAndLimitDragsAsTheHostSeesThem)
+{
+    REQUIRE_DISPLAY();
+    EditorUnderXdotool editor (driver);
+    HostedEditor& hosted = editor.hosted;
+    // Lazy mode on: the display declines the wheel.
+    hosted.plugin->setParameter (slot::lazyModeOn, 1.0f);
+    hosted.plugin->setParameter (slot::disruptAmount, 0.5f);
+    if (editor.xdotool.empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    ASSERT_TRUE (editor.open());
+    auto idle = [&] { editor.idle(); };
+    auto join = [] (std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto& part : parts)
+            all.insert (all.end(), part.begin(), part.end());
+        return all;
+    };
+    skin::Box pan {}, lfoBox {};
+    for (const skin::ControlSpec& c : skin::frontScreen)
+    {
+        if (c.kind == skin::Kind::panDisplay)
+            pan = { c.x, c.y, c.w, c.h };
+        if (c.kind == skin::Kind::lfoDisplay)
+            lfoBox = { c.x, c.y, c.w, c.h };
+    }
+    const int span = (pan.w - skin::panHandle) / 2;
+    const int strip = pan.y + pan.h - 5;
+    const gui::Point leftFoot { pan.x + skin::panHandle / 2, strip }, rightFoot { pan.x + skin::panHandle / 2 + 2 * span, strip };
+    const gui::Point lfo = centre (lfoBox);
+    // The LFO display takes the wheel (down: +0.01 of phase): once its turn
+    // has arrived, every X event sent before it has been handled.
+    float phase = hosted.plugin->getParameter (slot::lazyPhase);
+    auto flush = [&] {
+        EXPECT_EQ (editor.xdo (join ({ editor.move (lfo), { "click", "5" } })), 0);
+        const float before = phase;
+        EXPECT_TRUE (waitFor ([&] { return (phase = hosted.plugin->getParameter (slot::lazyPhase)) > before; }, 5000ms, idle));
+    };
+    hosted.host.automation.clear();
+    hosted.host.edits.clear();
+
+    ASSERT_EQ (editor.xdo (join ({ editor.move (centre (pan)), { "click", "4", "click", "4", "click", "5" } })), 0);
+    // The pointer stays over the display while the editor takes the turns.
+    for (int i = 0; i < 25; ++i)
+    {
+        idle();
+        std::this_thread::sleep_for (20ms);
+    }
+    flush();
+    EXPECT_EQ (hosted.plugin->getParameter (slot::disruptAmount), 0.5f) << "the wheel over the display moved the pan";
+    for (const host::AutomationEvent& a : hosted.host.automation)
+        EXPECT_EQ (a.index, slot::lazyPhase) << "only the LFO display's phase reached the host";
+
+    // The left limit dragged with the left button.
+    hosted.host.automation.clear();
+    hosted.host.edits.clear();
+    std::vector<std::string> drag = join ({ editor.move (leftFoot), { "mousedown", "1" } });
+    for (int dx = 20; dx <= 100; dx += 20)
+        drag = join ({ drag, editor.move ({ leftFoot.x + dx, strip }) });
+    ASSERT_EQ (editor.xdo (join ({ drag, { "mouseup", "1" } })), 0);
+    ASSERT_TRUE (waitFor ([&] { return hosted.host.edits.size() >= 2; }, 5000ms, idle));
+    const float left = hosted.plugin->getParameter (slot::disruptLeft);
+    EXPECT_NEAR (left, 100.0f / float (span), 1.5f / float (span));
+    ASSERT_EQ (hosted.host.edits.size(), 2u);
+    EXPECT_TRUE (hosted.host.edits[0].begin && hosted.host.edits[0].index == slot::disruptLeft);
+    EXPECT_TRUE (! hosted.host.edits[1].begin && hosted.host.edits[1].index == slot::disruptLeft);
+    ASSERT_FALSE (hosted.host.automation.empty());
+    EXPECT_EQ (hosted.host.automation.back().index, slot::disruptLeft);
+    EXPECT_EQ (hosted.host.automation.back().value, left) << "the host has the limit the engine has";
+
+    // The middle button in the right limit's strip moves nothing.
+    hosted.host.automation.clear();
+    hosted.host.edits.clear();
+    ASSERT_EQ (editor.xdo (join ({ editor.move (rightFoot), { "mousedown", "2" }, editor.move ({ rightFoot.x - 60, strip }),
+                                   editor.move ({ rightFoot.x - 120, strip }), { "mouseup", "2" } })),
+               0);
+    flush();
+    EXPECT_EQ (hosted.plugin->getParameter (slot::disruptRight), 1.0f);
+    EXPECT_TRUE (hosted.host.edits.empty());
     hosted.close();
 }
 

@@ -7,11 +7,14 @@
 //
 // usage: kelvor-gallery [--scale 0|1|2] [--page controls|front|manager|find|back]
 //                       [--library BANK_FOLDER] [--screenshot FILE.png [--menu]]
-//                       [--popup parameter|settings|preset|folder]
+//                       [--popup parameter|settings|preset|folder] [--step SLOT=INDEX ...]
 // --menu opens the controls page's menu in the screenshot; --popup opens the
 // editor's parameter control menu (right click on Volume, after "Latch to
 // MIDI" so its marker shows), its settings menu (the three-bar button), its
-// preset menu (with Quick Browse open) or its folder menu.
+// preset menu (with Quick Browse open) or its folder menu. --step sets a
+// stepped parameter to one of its steps before the editor is shown (for
+// example --step 15=8: lazy mode "L Saw"), or a switch on (1) or off (0)
+// (--step 9=1: lazy mode on); it may be given more than once.
 // Closing the window ends the program.
 
 #include "EditorPage.h"
@@ -34,8 +37,10 @@
 #include <stdexcept>
 #include <stdlib.h>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace
@@ -61,7 +66,23 @@ struct Options
     std::string shot;
     bool withMenu = false;
     std::string popup; ///< "parameter", "settings", "preset" or "folder": the editor's pop-up in the screenshot
+    std::vector<std::pair<int, int>> steps; ///< (slot, step index) set before the editor is shown
 };
+
+/// "SLOT=INDEX" of --step; false when it is not two numbers.
+bool parseStep (const std::string& text, std::pair<int, int>& step)
+{
+    char* end = nullptr;
+    const long slot = std::strtol (text.c_str(), &end, 10);
+    if (end == text.c_str() || *end != '=' || slot < 0 || slot >= kelvor::kNumParams)
+        return false;
+    const char* index = end + 1;
+    const long value = std::strtol (index, &end, 10);
+    if (end == index || *end != 0 || value < 0)
+        return false;
+    step = { int (slot), int (value) };
+    return true;
+}
 
 /// Opens the pop-up the options name on the editor and saves the picture of
 /// the frame with it, one entry highlighted.
@@ -124,12 +145,21 @@ void showBrowser (gallery::EditorPage& page, bool findMode)
 }
 
 /// The editor's screen for a page, with the pan display and meters showing something.
-void prepareEditor (gallery::EditorPage& page, gallery::Page which)
+void prepareEditor (gallery::EditorPage& page, gallery::Page which, const std::vector<std::pair<int, int>>& steps)
 {
     kelvor::uEditor& editor = page.editor();
     // The ball away from the centre, where no spring return takes it back.
     page.engine().setStep (kelvor::slot::springTime, kelvor::springStep::off);
     page.engine().setParameter (kelvor::slot::disruptAmount, 0.38f);
+    for (const auto& [slot, step] : steps)
+    {
+        if (! kelvor::descriptorOf (slot).isSwitch)
+            page.engine().setStep (slot, step);
+        else if (step != 0)
+            page.engine().switchOn (slot);
+        else
+            page.engine().switchOff (slot);
+    }
     page.runAudio (44100);
     if (which == gallery::Page::back)
         editor.showBackScreen();
@@ -229,7 +259,7 @@ int screenshot (const Options& o)
         static int parent = 0;
         if (! page.editor().open (&parent))
             return 1;
-        prepareEditor (page, o.page);
+        prepareEditor (page, o.page, o.steps);
         if (o.popup == "preset" || o.popup == "folder")
         {
             window->render();
@@ -305,7 +335,7 @@ int interactive (const Options& o)
         TopLevel top (dpy, r->right, r->bottom, "KELVOR");
         if (page.editor().open (reinterpret_cast<void*> (top.win)))
         {
-            prepareEditor (page, o.page);
+            prepareEditor (page, o.page, o.steps);
             while (! top.closed())
             {
                 page.runAudio (1764);
@@ -362,10 +392,15 @@ int main (int argc, char** argv)
         else if (arg == "--screenshot" && i + 1 < argc) o.shot = argv[++i];
         else if (arg == "--menu") o.withMenu = true;
         else if (arg == "--popup" && i + 1 < argc) o.popup = argv[++i];
+        else if (std::pair<int, int> step; arg == "--step" && i + 1 < argc && parseStep (argv[i + 1], step))
+        {
+            o.steps.push_back (step);
+            ++i;
+        }
         else
         {
             std::fprintf (stderr, "usage: %s [--scale 0|1|2] [--page controls|front|manager|find|back] [--library BANK_FOLDER] "
-                                  "[--screenshot FILE.png [--menu] [--popup parameter|settings|preset|folder]]\n", argv[0]);
+                                  "[--screenshot FILE.png [--menu] [--popup parameter|settings|preset|folder]] [--step SLOT=INDEX ...]\n", argv[0]);
             return 2;
         }
     }
