@@ -304,7 +304,9 @@ TEST (MidiIntake, BankSelectLsbRequestsItsFolderAtTheMarkOnlyWhenItsValueChanges
         rig.process (1);
         EXPECT_EQ (rig->bankChangePending(), s.requests) << "controller " << s.controller << " value " << s.value;
         if (s.requests)
+        {
             EXPECT_EQ (rig->bankChangeFolder(), s.value);
+        }
         rig.process (16384); // the mark takes what is pending
         ASSERT_FALSE (rig->bankChangePending());
     }
