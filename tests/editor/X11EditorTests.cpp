@@ -259,6 +259,18 @@ private:
     std::string previousDisplay;
 };
 
+/// The library of the plug-ins the test makes: "000 Introduction" with P01 …
+/// P0<count>, then "000 More" with O1 (folders go in name order), then the
+/// special folders ("001 Favorites" empty).
+void useTwoFolderLibrary (presettest::BankFolder& bank, int count)
+{
+    for (const char* special : { "001 Favorites", "999 Overflow Presets", "999 Unsaved Presets" })
+        bank.addFolder (special);
+    for (int i = 1; i <= count; ++i)
+        bank.addPreset ("000 Introduction", "P0" + std::to_string (i));
+    bank.addPreset ("000 More", "O1");
+    kelvor::SettingsStore().writeText (kelvor::settings::kBankFolderDir, bank.path());
+}
 
 /// One block in which controller 7 sends `values` in turn, as a host's audio
 /// thread hands it over (effProcessEvents, then the block).
@@ -383,12 +395,7 @@ TEST (EditorInHost, KeysStepPresetsAndFoldersUnderAWindowManager)
     if (xdotool.empty())
         GTEST_SKIP() << "xdotool is not installed";
     presettest::BankFolder bank;
-    for (const char* special : { "001 Favorites", "999 Overflow Presets", "999 Unsaved Presets" })
-        bank.addFolder (special);
-    for (const char* preset : { "P01", "P02", "P03" })
-        bank.addPreset ("000 Introduction", preset);
-    bank.addPreset ("000 More", "O1"); // the next folder (folders go in name order)
-    kelvor::SettingsStore().writeText (kelvor::settings::kBankFolderDir, bank.path());
+    useTwoFolderLibrary (bank, 3);
 
     Desktop desktop;
     if (! desktop.ok())
@@ -521,12 +528,7 @@ TEST (EditorInHost, AChasedBankSelectKeepsTheFolderTheUserSteppedTo)
     if (xdotool.empty())
         GTEST_SKIP() << "xdotool is not installed";
     presettest::BankFolder bank;
-    for (const char* special : { "001 Favorites", "999 Overflow Presets", "999 Unsaved Presets" })
-        bank.addFolder (special);
-    bank.addPreset ("000 Introduction", "P01");
-    bank.addPreset ("000 Introduction", "P02");
-    bank.addPreset ("000 More", "O1"); // folder 1 (folders go in name order)
-    kelvor::SettingsStore().writeText (kelvor::settings::kBankFolderDir, bank.path());
+    useTwoFolderLibrary (bank, 2);
 
     HostedEditor hosted;
     ASSERT_EQ (hosted.plugin->programName(), "P01");

@@ -137,13 +137,11 @@ TEST (CommandBackups, EveryCommandThatReplacesAPresetBacksUpTheReplacedFile)
         std::function<void (CommandRig&)> prepare;
         std::function<void (PresetCommands&)> run;
     };
+    const auto typePad = [] (CommandRig& r) { r.dialogs.answerText ("Pad"); };
     const Case cases[] = {
-        { "Save Preset", "Other/Lead.fxp", [] (CommandRig& r) { r.program.edit1 (1, 0.9f); },
-          &PresetCommands::savePreset },
+        { "Save Preset", "Other/Lead.fxp", [] (CommandRig& r) { r.program.edit1 (1, 0.9f); }, &PresetCommands::savePreset },
         { "Save Preset As", "Other/Pad.fxp",
-          [] (CommandRig& r) {
-              r.dialogs.answerText ("Pad");
-          },
+          typePad,
           &PresetCommands::savePresetAs },
         { "Save Preset In Folder", "Mine/Only.fxp",
           [] (CommandRig& r) {
@@ -152,14 +150,10 @@ TEST (CommandBackups, EveryCommandThatReplacesAPresetBacksUpTheReplacedFile)
           },
           &PresetCommands::savePresetInFolder },
         { "Create New Preset", "Other/Pad.fxp",
-          [] (CommandRig& r) {
-              r.dialogs.answerText ("Pad");
-          },
+          typePad,
           &PresetCommands::createNewPreset },
         { "Rename Preset", "Other/Pad.fxp",
-          [] (CommandRig& r) {
-              r.dialogs.answerText ("Pad");
-          },
+          typePad,
           &PresetCommands::renamePreset },
         { "Default Preset", "Other/Default.fxp", [] (CommandRig& r) { r.bank.addPreset ("Other", "Default", 0.44f); },
           &PresetCommands::defaultPreset },
