@@ -92,11 +92,12 @@ void uEditor::stepFolder (int delta)
         return;
     {
         auto session = plugin.presetLibrary().session();
+        // A current folder the library does not hold (a session made with
+        // another library) counts as standing before the first folder: either
+        // step goes to the first folder.
         const int folder = session.store.currentFolderIndex();
-        if (folder < 0)
-            return;
         // Loads the folder's first preset at once (an empty folder gets "Default").
-        session.store.selectFolderByIndex (folder + delta);
+        session.store.selectFolderByIndex (folder < 0 ? 0 : folder + delta);
     }
     refreshNow();
 }

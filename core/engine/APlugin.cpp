@@ -209,8 +209,12 @@ void APlugin::setProgram (vst2::VstInt32 p)
 
 void APlugin::reselectProgram()
 {
-    if (loadRelaxed (editorBuilding))
-        return;
+    if (! loadRelaxed (editorBuilding))
+        selectProgramRecord();
+}
+
+void APlugin::selectProgramRecord()
+{
     // The current program is 0 from construction on and nothing else can
     // make it another (setProgram ignores every other index); it is not
     // written here, where any thread may select the program.

@@ -209,7 +209,12 @@ private:
     /// the audio state, resets the reference and edit copies, records the
     /// preset as recent. What the host's setProgram does after dropping the
     /// requested loads; the library's own selections use it directly.
+    /// Nothing while the editor is being built.
     void reselectProgram();
+    /// The selection itself, whatever the editor does: for a caller that has
+    /// already put a new program record in place and must not leave it half
+    /// applied.
+    void selectProgramRecord();
 
     // ---- seams of the preset library ----
     // The bank store is not part of the engine; these calls are where the
@@ -218,6 +223,7 @@ private:
     /// Block start: carries out the pending deferred preset loads (first by
     /// folder and index, then by folder and name), clearing each request flag
     /// before its load. Audio thread; not called while a program switch runs.
+    /// While the editor is being built the loads wait for a later block.
     void serviceDeferredLoads() noexcept;
     /// MIDI program change with "MidiPreset" on (audio thread): records a
     /// deferred load of that preset of the current folder when it exists.
@@ -369,6 +375,8 @@ private:
     std::array<bool, 128> heldNotes {};
     int32_t lastControllerNumber = -1;
     int32_t lastControllerValue = -1;
+    /// The value of the last bank select (controller 32) received, -1 before the first.
+    int32_t lastBankSelectValue = -1;
     std::atomic<bool> pendingBankChange { false };
     std::atomic<int32_t> pendingBankFolder { 0 };
 

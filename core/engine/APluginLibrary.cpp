@@ -6,8 +6,9 @@
 //                         say, once the editor opens, that the bank folders
 //                         need re-installing);
 //   serviceDeferredLoads  block start, audio thread, unless a program switch
-//                         runs: apply a preset the library's worker has read
-//                         and staged, then select program 0;
+//                         runs or the editor is being built: apply a preset
+//                         the library's worker has read and staged, then
+//                         select program 0;
 //   requestProgramChange  MIDI program change (audio thread): hand the
 //                         request to the worker;
 //   applyBankChange       the 16384-sample mark after a MIDI bank select
@@ -41,13 +42,18 @@ void APlugin::serviceDeferredLoads() noexcept
 {
     audioThread.store (pthread_self(), std::memory_order_relaxed);
     audioThreadKnown.store (true, std::memory_order_release);
-    if (! library)
+    // While the editor is being built a program switch is not carried out:
+    // the staged preset waits for a block after the building, so that the
+    // program record (the caption) never names a preset the sound and the
+    // controls do not have.
+    if (! library || loadRelaxed (editorBuilding))
         return;
     const ProgramRecord* staged = library->takeStaged();
     if (staged == nullptr)
         return;
     values.setProgramRecord (*staged);
-    reselectProgram();
+    // Whole even when the building began since the look above.
+    selectProgramRecord();
     library->stagedApplied();
 }
 

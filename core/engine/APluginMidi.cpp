@@ -86,13 +86,21 @@ void APlugin::controllerEvent (int number, int value) noexcept
 
     if (! controller::isChannelModeMessage (number))
     {
-        // Bank select: every controller 32 asks for the folder of its value,
-        // so the usual controller 0 + 32 pair works whatever came before it
-        // (selecting the current folder again changes nothing).
-        if (number == controller::kBankSelectLsb && mirror->midiBank())
+        // Bank select asks for the folder of its value only when the value
+        // differs from the previous bank select's: hosts send the same value
+        // again at every start and locate (controller chase), which must not
+        // undo the folder the user chose since. Comparing with controller
+        // 32's own previous value (not with whatever controller came last)
+        // lets the usual controller 0 + 32 pair at one value select a folder.
+        if (number == controller::kBankSelectLsb)
         {
-            storeRelaxed (pendingBankFolder, (int32_t) value);
-            storeRelaxed (pendingBankChange, true);
+            const bool changed = value != lastBankSelectValue;
+            lastBankSelectValue = value;
+            if (changed && mirror->midiBank())
+            {
+                storeRelaxed (pendingBankFolder, (int32_t) value);
+                storeRelaxed (pendingBankChange, true);
+            }
         }
         mapController (number, (float) value * controller::kValueScale);
     }

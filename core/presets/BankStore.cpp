@@ -189,11 +189,6 @@ std::string BankStore::presetPath (std::string_view folder, std::string_view pre
            + std::string (extension);
 }
 
-void BankStore::backupPreset (std::string_view folder, std::string_view preset) const
-{
-    PresetFiles::backup (presetPath (folder, preset), presetPath (folder, preset, library::kBackupExtension));
-}
-
 void BankStore::softDeletePreset (std::string_view folder, std::string_view preset) const
 {
     PresetFiles::softDeletePreset (presetPath (folder, preset), presetPath (folder, preset, library::kDeletedExtension));

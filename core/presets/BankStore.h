@@ -124,8 +124,6 @@ public:
     /// another extension, the file of that kind beside it (.bk1, .~fx).
     std::string presetPath (std::string_view folder, std::string_view preset,
                             std::string_view extension = library::kPresetExtension) const;
-    /// Copies the preset's file to its .bk1 backup.
-    void backupPreset (std::string_view folder, std::string_view preset) const;
     /// Renames the preset's file to .~fx.
     void softDeletePreset (std::string_view folder, std::string_view preset) const;
 

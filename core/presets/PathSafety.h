@@ -10,7 +10,8 @@
 // A name the user types for a new folder must also be one the library can
 // show and keep: the scan skips names of 2 characters or fewer and names
 // starting with "~", the star list cannot tell "||" inside a name from its
-// separator, and its lines end at line breaks.
+// separator, and its lines end at line breaks; the program's folder text
+// holds at most 79 plain ASCII characters.
 
 #include <string>
 #include <string_view>

@@ -14,12 +14,14 @@ namespace
 namespace fs = std::filesystem;
 using library::KeyParts;
 
+/// Typed preset names are cut to this (the program's name text holds 27).
 constexpr size_t kCutPresetName = 23;
 constexpr int kParameterSlotsCleared = 112;
 constexpr int kMaxFavoritesAtOnce = 255;
 constexpr size_t kMinimumFileNameLength = 2;
 constexpr std::string_view kCopySuffix = "_copy";
 constexpr std::string_view kPasteSuffix = "_2";
+static_assert (kCutPresetName + kPasteSuffix.size() <= presetfile::kMaxProgramNameLength);
 
 std::string stem (const std::string& path) { return fs::path (path).stem().string(); }
 
@@ -36,14 +38,23 @@ PresetCommands::PresetCommands (BankStore& s, FolderOpener o) : store (s), opene
 
 // ---------------------------------------------------------------- shared steps
 
-std::optional<std::string> PresetCommands::askPresetName (const std::string& label, const std::string& initial, bool cutTo23)
+std::optional<std::string> PresetCommands::askPresetName (const std::string& label, const std::string& initial)
 {
     const std::string typed = dialogs().textInput ("Preset Name", label, initial);
     if (typed.empty())
         return std::nullopt;
+    // Every typed name is cut to the same length, which the program's name
+    // text holds whole (with room for the "_2" of a paste): the file name and
+    // the program's name stay the same text, so the preset stays the current
+    // one and a later Save writes the same file.
     std::string name = sanitizePresetName (typed);
-    if (cutTo23 && name.size() > kCutPresetName)
+    if (name.size() > kCutPresetName)
+    {
         name.resize (kCutPresetName);
+        dialogs().messageBox ("A preset name can have at most " + std::to_string (kCutPresetName) + " characters: the name is cut to \""
+                                  + name + "\"",
+                              sys::Buttons::ok);
+    }
     return name;
 }
 
@@ -114,7 +125,9 @@ void PresetCommands::loadPresetFromFile()
     // loaded from there (the program changes only when that succeeds).
     const std::string unsaved (library::kUnsavedFolder);
     dialogs().messageBox ("Problem with folder or preset name, this preset will be saved in " + unsaved, sys::Buttons::ok);
-    const std::string name = preset.size() < kMinimumFileNameLength ? std::string (library::kUnknownPresetFileName) : preset;
+    // Stored under its file name's form, so that the program names the file it is loaded from.
+    const std::string cleaned = sanitizePresetName (preset);
+    const std::string name = cleaned.size() < kMinimumFileNameLength ? std::string (library::kUnknownPresetFileName) : cleaned;
     writeAndReload ({ unsaved, false }, name, loaded, true);
 }
 
@@ -124,7 +137,6 @@ void PresetCommands::savePreset()
         return;
     const std::string folder = store.currentFolderName();
     const std::string preset = store.currentPresetName();
-    store.backupPreset (folder, preset);
     ProgramRecord source = program().program();
     if (writePreset (folder, preset, source, false, true))
     {
@@ -136,13 +148,12 @@ void PresetCommands::savePreset()
 
 void PresetCommands::saveAsInto (const std::string& folder)
 {
-    const auto name = askPresetName ("Save Preset As", store.currentPresetName(), true);
+    const auto name = askPresetName ("Save Preset As", store.currentPresetName());
     if (! name)
         return;
     const auto target = overflowCheck (folder, 1);
     if (! target)
         return;
-    store.backupPreset (store.currentFolderName(), store.currentPresetName());
     ProgramRecord source = program().program();
     writeAndReload (*target, *name, source, true);
 }
@@ -174,7 +185,7 @@ void PresetCommands::createNewPreset()
     const std::string folder = store.currentFolderName();
     if (! library::isValidName (folder))
         return;
-    const auto name = askPresetName ("New Preset Name", "New Preset", false);
+    const auto name = askPresetName ("New Preset Name", "New Preset");
     if (! name)
         return;
     store.scratch() = store.defaultProgram();
@@ -191,7 +202,7 @@ void PresetCommands::renamePreset()
         return;
     const std::string folder = store.currentFolderName();
     const std::string old = store.currentPresetName();
-    const auto name = askPresetName ("Rename Preset", old, true);
+    const auto name = askPresetName ("Rename Preset", old);
     if (! name || *name == old)
         return;
     const bool starred = store.isStarred (folder, old);
@@ -218,10 +229,9 @@ void PresetCommands::renamePreset()
     const auto target = overflowCheck (folder, 1);
     if (! target)
         return;
-    // Another preset of the new name is replaced only on Yes, after a backup.
+    // Another preset of the new name is replaced only on Yes (the write keeps its backup).
     if (! store.presetFiles().confirmOverwrite (target->folder, *name, store.presetPath (target->folder, *name)))
         return;
-    store.backupPreset (target->folder, *name);
     ProgramRecord source = program().program();
     if (! writePreset (target->folder, *name, source, false, true))
         return;
@@ -295,8 +305,6 @@ void PresetCommands::defaultPreset()
     program().setProgramNames (folder, preset);
     if (! library::isValidName (folder))
         return;
-    // The "Default" it replaces keeps a backup, as every overwritten preset does.
-    store.backupPreset (folder, preset);
     ProgramRecord source = program().program();
     writeAndReload ({ folder, false }, preset, source, false);
 }

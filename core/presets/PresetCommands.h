@@ -60,7 +60,9 @@ private:
         bool scanAll = false;
     };
 
-    std::optional<std::string> askPresetName (const std::string& label, const std::string& initial, bool cutTo23);
+    /// The preset-name dialog: the typed name cleaned for a file name and cut
+    /// to 23 characters (saying so when it was longer); none for Cancel.
+    std::optional<std::string> askPresetName (const std::string& label, const std::string& initial);
     std::optional<Target> overflowCheck (const std::string& folder, int adding);
     bool writeAndReload (const Target& target, const std::string& preset, ProgramRecord& source, bool askBeforeOverwrite);
     void saveAsInto (const std::string& folder);

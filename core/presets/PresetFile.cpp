@@ -81,6 +81,13 @@ std::string sanitizePresetName (std::string_view name)
     return first == std::string::npos ? std::string() : out.substr (first);
 }
 
+std::string presetBackupPath (std::string_view path)
+{
+    if (path.ends_with (library::kPresetExtension))
+        path.remove_suffix (library::kPresetExtension.size());
+    return std::string (path) + std::string (library::kBackupExtension);
+}
+
 std::string libraryFolderPath (std::string_view bankFolder, std::string_view folder)
 {
     if (! library::isSafeFolderName (folder))
@@ -154,7 +161,10 @@ bool PresetFiles::write (std::string_view folder, std::string_view preset, const
         return false;
     ProgramRecord named = source;
     storeRecordNames (named, folder, preset);
-    if (! sys::files::writeAtomically (path, encodePresetFile (named, preset)))
+    // Every write that replaces a preset keeps the old one as its backup, so
+    // no command can lose a preset to an overwrite; without the backup the
+    // old file stays as it is.
+    if (! backup (path, presetBackupPath (path)) || ! sys::files::writeAtomically (path, encodePresetFile (named, preset)))
     {
         if (reportProblems)
             dialogs.messageBox ("Problem saving file " + folderPreset (folder, preset), sys::Buttons::ok);
@@ -198,12 +208,13 @@ bool PresetFiles::read (const std::string& path, std::string_view folder, std::s
     return true;
 }
 
-void PresetFiles::backup (const std::string& file, const std::string& backupFile)
+bool PresetFiles::backup (const std::string& file, const std::string& backupFile)
 {
-    if (file.empty() || backupFile.empty())
-        return;
-    if (const auto bytes = sys::files::readWhole (file, kMaxBackupSize))
-        sys::files::writeAtomically (backupFile, *bytes);
+    std::error_code ec;
+    if (file.empty() || ! fs::exists (file, ec))
+        return true;
+    const auto bytes = sys::files::readWhole (file, kMaxBackupSize);
+    return bytes && ! backupFile.empty() && sys::files::writeAtomically (backupFile, *bytes);
 }
 
 void PresetFiles::softDeletePreset (const std::string& file, const std::string& deletedFile)

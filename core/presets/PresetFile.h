@@ -46,6 +46,10 @@ std::string sanitizePresetName (std::string_view name);
 std::string presetFilePath (std::string_view bankFolder, std::string_view folder, std::string_view preset,
                             std::string_view extension);
 
+/// The backup beside the preset file `path`: its ".fxp" replaced by ".bk1"
+/// (appended when the path has another ending).
+std::string presetBackupPath (std::string_view path);
+
 /// bank folder + '/' + folder, or empty when `folder` is not a safe folder name.
 std::string libraryFolderPath (std::string_view bankFolder, std::string_view folder);
 
@@ -74,7 +78,9 @@ public:
     /// both names in its text slots (and, on success, in `source` too). Fails
     /// silently for an empty path or an invalid name; asks before replacing an
     /// existing file when `askBeforeOverwrite`; reports a failed write when
-    /// `reportProblems`. The write is atomic: on failure the old file stays.
+    /// `reportProblems`. A file it replaces is first copied to its backup
+    /// (presetBackupPath); when that copy fails nothing is written. The write
+    /// is atomic: on failure the old file stays.
     bool write (std::string_view folder, std::string_view preset, const std::string& path, ProgramRecord& source,
                 bool askBeforeOverwrite, bool reportProblems);
 
@@ -90,9 +96,9 @@ public:
     bool read (const std::string& path, std::string_view folder, std::string_view preset, ProgramRecord& destination,
                bool reportProblems);
 
-    /// Copies the preset file `file` to its backup `backupFile` (nothing when
-    /// there is no file).
-    static void backup (const std::string& file, const std::string& backupFile);
+    /// Copies the preset file `file` to its backup `backupFile`. True when
+    /// there is no file to copy or the copy is whole on disk.
+    static bool backup (const std::string& file, const std::string& backupFile);
     /// Renames the preset file `file` to its deleted name `deletedFile`,
     /// replacing an earlier deleted copy (nothing when there is no file).
     static void softDeletePreset (const std::string& file, const std::string& deletedFile);

@@ -276,7 +276,7 @@ TEST (MidiIntake, CaptureWaitsUntilTheControllerReachesThePickupReference)
     }
 }
 
-TEST (MidiIntake, EveryBankSelectLsbRequestsItsFolderAtThe16384SampleMark)
+TEST (MidiIntake, BankSelectLsbRequestsItsFolderAtTheMarkOnlyWhenItsValueChanges)
 {
     EngineRig rig;
     rig.process (64); // past the mark at sample 0
@@ -285,11 +285,31 @@ TEST (MidiIntake, EveryBankSelectLsbRequestsItsFolderAtThe16384SampleMark)
     rig.process (64);
     EXPECT_TRUE (rig->bankChangePending());
     EXPECT_EQ (rig->bankChangeFolder(), 3);
-    sendOne (rig, 0, 0xB0, 32, 3); // repeated: requested again
     rig.process (16384 - 128 - 1);
     EXPECT_TRUE (rig->bankChangePending());
     rig.process (2); // sample 16384 hands it to the library
     EXPECT_FALSE (rig->bankChangePending());
+
+    // A host's controller chase sends the same value again, also after other
+    // controllers: no request. Another value asks for its folder.
+    struct Step
+    {
+        int controller, value;
+        bool requests;
+    };
+    for (const Step s : { Step { 32, 3, false }, Step { 7, 90, false }, Step { 32, 3, false }, Step { 32, 4, true },
+                          Step { 32, 3, true } })
+    {
+        sendOne (rig, 0, 0xB0, (unsigned char) s.controller, (unsigned char) s.value);
+        rig.process (1);
+        EXPECT_EQ (rig->bankChangePending(), s.requests) << "controller " << s.controller << " value " << s.value;
+        if (s.requests)
+        {
+            EXPECT_EQ (rig->bankChangeFolder(), s.value);
+        }
+        rig.process (16384); // the mark takes what is pending
+        ASSERT_FALSE (rig->bankChangePending());
+    }
 
     ASSERT_TRUE (rig.settings().writeFlag (kelvor::settings::kMidiBank, false));
     sendOne (rig, 0, 0xB0, 32, 5);

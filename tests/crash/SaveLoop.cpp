@@ -40,17 +40,15 @@ int main (int argc, char** argv)
     sys::HeadlessDialogs dialogs;
     PresetFiles files (dialogs);
     const std::string presetPath = presetFilePath (bank, kFolder, kPreset, library::kPresetExtension);
-    const std::string backupPath = presetFilePath (bank, kFolder, kPreset, library::kBackupExtension);
 
     bool announced = false;
     for (int64_t k = first;; ++k)
     {
-        // The preset, as Save writes it: the old file to its backup, then the new one.
+        // The preset, as Save writes it (the write copies the old file to its backup first).
         ProgramRecord record {};
         record.values[1] = presetValue (k);
         for (int slot = 40; slot < 60; ++slot)
             record.values[(size_t) slot] = presetValue (k);
-        PresetFiles::backup (presetPath, backupPath);
         if (! files.write (kFolder, kPreset, presetPath, record, false, true))
             return 1;
 

@@ -5,6 +5,7 @@
 
 #include "LibraryEditorRig.h"
 
+#include "core/model/TextCodec.h"
 #include "gui/TextEdit.h"
 
 #include <gtest/gtest.h>
@@ -128,6 +129,42 @@ TEST (Keys, PageDownTwiceWithin300msStepsTheFolderOnce)
     k.hold (gui::vkDown, 40);
     k.settle();
     EXPECT_EQ (k.current(), "010 Other/O1");
+}
+
+// A session made with another library names a folder this one does not
+// hold: the page keys, the folder menu's wheel and its arrows step from the
+// start of the folder list.
+TEST (Keys, FolderStepsFromAFolderTheLibraryDoesNotHoldGoToTheFirstFolder)
+{
+    struct Case
+    {
+        const char* how;
+        std::function<void (KeyRig&)> step;
+    };
+    const auto wheel = [] (KeyRig& k, float distance) { k.rig->window->wheel (EditorRig::centreOf (k.folderMenu()), distance); };
+    const auto arrow = [] (KeyRig& k, int x) {
+        const gui::Rect f = k.folderMenu().getRect();
+        k.rig->window->click ({ f.left + x, f.top + f.height() / 2 });
+    };
+    const Case cases[] = {
+        { "Page Down", [] (KeyRig& k) { k.hold (gui::vkPageDown, 40); } },
+        { "Page Up", [] (KeyRig& k) { k.hold (gui::vkPageUp, 40); } },
+        { "wheel down", [&] (KeyRig& k) { wheel (k, -1.0f); } },
+        { "wheel up", [&] (KeyRig& k) { wheel (k, 1.0f); } },
+        { "previous-folder arrow", [&] (KeyRig& k) { arrow (k, 10); } },
+        { "next-folder arrow", [&] (KeyRig& k) { arrow (k, 20); } },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.how);
+        KeyRig k;
+        k.rig->fx().encodeText ("Elsewhere", kelvor::kFolderNameFirstSlot, kelvor::kFolderNameSlots, kelvor::TextPlace::programRecord);
+        k.rig->fx().encodeText ("Their Preset", kelvor::kPresetNameFirstSlot, kelvor::kPresetNameSlots, kelvor::TextPlace::programRecord);
+        ASSERT_EQ (k.current(), "Elsewhere/Their Preset");
+        c.step (k);
+        k.settle();
+        EXPECT_EQ (k.current(), "000 Introduction/P01");
+    }
 }
 
 TEST (Keys, ActOnlyWithTheSettingOnTheWindowActiveThePointerInsideAndNoMenuOrTextField)

@@ -298,6 +298,18 @@ private:
     std::string previousDisplay;
 };
 
+/// The library of the plug-ins the test makes: "000 Introduction" with P01 …
+/// P0<count>, then "000 More" with O1 (folders go in name order), then the
+/// special folders ("001 Favorites" empty).
+void useTwoFolderLibrary (presettest::BankFolder& bank, int count)
+{
+    for (const char* special : { "001 Favorites", "999 Overflow Presets", "999 Unsaved Presets" })
+        bank.addFolder (special);
+    for (int i = 1; i <= count; ++i)
+        bank.addPreset ("000 Introduction", "P0" + std::to_string (i));
+    bank.addPreset ("000 More", "O1");
+    kelvor::SettingsStore().writeText (kelvor::settings::kBankFolderDir, bank.path());
+}
 
 /// One block in which controller 7 sends `values` in turn, as a host's audio
 /// thread hands it over (effProcessEvents, then the block).
@@ -493,12 +505,7 @@ TEST (EditorInHost, KeysStepPresetsAndFoldersUnderAWindowManager)
     if (xdotool.empty())
         GTEST_SKIP() << "xdotool is not installed";
     presettest::BankFolder bank;
-    for (const char* special : { "001 Favorites", "999 Overflow Presets", "999 Unsaved Presets" })
-        bank.addFolder (special);
-    for (const char* preset : { "P01", "P02", "P03" })
-        bank.addPreset ("000 Introduction", preset);
-    bank.addPreset ("000 More", "O1"); // the next folder (folders go in name order)
-    kelvor::SettingsStore().writeText (kelvor::settings::kBankFolderDir, bank.path());
+    useTwoFolderLibrary (bank, 3);
 
     Desktop desktop;
     if (! desktop.ok())
@@ -910,4 +917,80 @@ TEST (NothingBlocksTheHost, ClosingTheEditorCancelsAWaitingDialog)
     EXPECT_TRUE (waitFor ([&] { return d.dialog() == 0; })) << "the dialog went with the window";
     EXPECT_EQ (d.driver->childCount (d.host), 0);
     EXPECT_FLOAT_EQ (d.hosted->plugin->getParameter (slot::volume), volume) << "cancelled: nothing set";
+}
+
+// Hosts send the controllers of a MIDI track again at every start and locate
+// (controller chase). A bank select the track made must not undo what the
+// user did since: the folder stepped to with the folder menu's arrow and the
+// Volume edit stay; a bank select of another value selects its folder.
+TEST (EditorInHost, AChasedBankSelectKeepsTheFolderTheUserSteppedTo)
+{
+    REQUIRE_DISPLAY();
+    const std::string xdotool = sys::findProgram ("xdotool");
+    if (xdotool.empty())
+        GTEST_SKIP() << "xdotool is not installed";
+    presettest::BankFolder bank;
+    useTwoFolderLibrary (bank, 2);
+
+    HostedEditor hosted;
+    ASSERT_EQ (hosted.plugin->programName(), "P01");
+    const ::Window parent = driver.makeParent (hosted.width, hosted.height);
+    ASSERT_TRUE (hosted.open (parent));
+    ::Window child = 0;
+    auto idle = [&] { hosted.idle(); };
+    ASSERT_TRUE (waitFor ([&] { return (child = childOf (driver, parent)) != 0 && driver.viewable (child); }, 5000ms, idle));
+
+    // The host's blocks, each after the editor's idle (one thread plays both parts here).
+    std::vector<float> inL (256, 0.0f), inR (256, 0.0f), outL (256), outR (256);
+    auto block = [&] (host::MidiEventList* midi = nullptr) {
+        float* ins[2] = { inL.data(), inR.data() };
+        float* outs[2] = { outL.data(), outR.data() };
+        if (midi != nullptr)
+            hosted.plugin->processEvents (midi->events());
+        hosted.plugin->processReplacing (ins, outs, 256);
+        idle();
+    };
+    // A bank select, then playing on past two bank-change marks (16384 samples apart).
+    auto bankSelect = [&] (std::initializer_list<std::pair<int, int>> controllers) {
+        host::MidiEventList midi;
+        int frame = 0;
+        for (const auto& [number, value] : controllers)
+            midi.add (frame++, 0xB0, (unsigned char) number, (unsigned char) value);
+        block (&midi);
+        for (int i = 0; i < 2 * 16384 / 256; ++i)
+        {
+            block();
+            std::this_thread::sleep_for (1ms); // the library's worker reads the preset meanwhile
+        }
+    };
+    auto playUntil = [&] (const std::string& preset) {
+        return waitFor ([&] { return hosted.plugin->programName() == preset; }, 5000ms, [&] { block(); });
+    };
+
+    bankSelect ({ { 0, 0 }, { 32, 0 } }); // the track selects folder 0, the current one
+    EXPECT_EQ (hosted.plugin->programName(), "P01");
+
+    // The user steps to the next folder with the folder menu's right arrow and turns Volume down.
+    const skin::Box folderMenu = skin::menuBox (skin::frontScreen[1], 0);
+    const int arrow = skin::findBitmap (skin::id::arrowRight)->widthAt (0);
+    const gui::Point next = driver.rootOf (child, { folderMenu.x + arrow + arrow / 2, folderMenu.y + folderMenu.h / 2 });
+    waitFor ([] { return false; }, 400ms, idle); // the steps' rate limit from the opening
+    ASSERT_EQ (sys::runProgram ({ xdotool, "mousemove", std::to_string (next.x), std::to_string (next.y), "click", "1" }).exitCode, 0);
+    ASSERT_TRUE (playUntil ("O1")) << hosted.plugin->programName();
+    hosted.plugin->setParameter (slot::volume, 0.3f);
+
+    // Play, locate, play: the host chases the bank select twice.
+    for (int chase = 0; chase < 2; ++chase)
+    {
+        bankSelect ({ { 0, 0 }, { 32, 0 } });
+        EXPECT_EQ (hosted.plugin->programName(), "O1") << "chase " << chase;
+        EXPECT_FLOAT_EQ (hosted.plugin->getParameter (slot::volume), 0.3f) << "chase " << chase;
+    }
+
+    // Another value: that folder ("001 Favorites", empty, gets "Default"); back to 0: the first folder.
+    bankSelect ({ { 32, 2 } });
+    EXPECT_TRUE (playUntil ("Default")) << hosted.plugin->programName();
+    bankSelect ({ { 0, 0 }, { 32, 0 } });
+    EXPECT_TRUE (playUntil ("P01")) << hosted.plugin->programName();
+    hosted.close();
 }

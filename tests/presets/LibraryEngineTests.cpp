@@ -286,6 +286,54 @@ TEST (DeferredLoads, BankSelectChangesFolderAtTheMarkAndFillsAnEmptyFolder)
     EXPECT_TRUE (e.bank.exists ("020 Empty/Default.fxp"));
 }
 
+// A load that arrives while the editor is being built waits for a block
+// after the building and then applies whole: the program record (which the
+// caption shows) never names a preset whose values the sound does not have.
+TEST (DeferredLoads, WaitWhileTheEditorIsBeingBuiltThenApplyWhole)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (LibraryEngine&)> request;
+        const char* loaded;
+        float volume;
+    };
+    const Case cases[] = {
+        { "MIDI program change",
+          [] (LibraryEngine& e) {
+              OneEvent three (0xC0, 3, 0);
+              e.fx->processEvents (three.events());
+              e.process();
+          },
+          "010 Five||P3", 0.13f },
+        { "a load from the editor",
+          [] (LibraryEngine& e) { ASSERT_TRUE (e.fx->presetLibrary().requestLoadByName ("010 Five", "P2")); }, "010 Five||P2",
+          0.12f },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        LibraryEngine e;
+        e.start (factoryLike);
+        e.fx->presetLibrary().session().store.selectFolderByName ("010 Five");
+        ASSERT_EQ (e.current(), "010 Five||P0");
+
+        e.fx->setEditorBuilding (true);
+        c.request (e);
+        ASSERT_TRUE (e.idle());
+        ASSERT_TRUE (e.fx->presetLibrary().hasStaged());
+        e.process();
+        EXPECT_EQ (e.current(), "010 Five||P0");
+        EXPECT_FLOAT_EQ (e.fx->getParameter (1), 0.10f);
+
+        e.fx->setEditorBuilding (false);
+        e.process();
+        EXPECT_EQ (e.current(), c.loaded);
+        EXPECT_FLOAT_EQ (e.fx->getParameter (1), c.volume);
+        EXPECT_FALSE (e.fx->isModified());
+    }
+}
+
 TEST (DeferredLoads, NoAllocationAndNoFileAccessInsideProcessReplacing)
 {
     // The counters see what they should: a self-check of the interposition.

@@ -32,7 +32,8 @@ float storedVolume (const fs::path& p)
     return r.values[1];
 }
 
-struct CommandTest : ::testing::Test
+/// A small library with the commands on it.
+struct CommandRig
 {
     BankFolder bank;
     sys::ScriptedDialogs dialogs;
@@ -41,7 +42,7 @@ struct CommandTest : ::testing::Test
     std::vector<std::string> opened;
     PresetCommands commands { store, [this] (const std::string& f) { opened.push_back (f); return true; } };
 
-    CommandTest()
+    CommandRig()
     {
         bank.addPreset ("000 Introduction", "01 Centre", 0.11f);
         bank.addPreset ("000 Introduction", "02 Wide", 0.12f);
@@ -70,6 +71,19 @@ struct CommandTest : ::testing::Test
             names.push_back (store.presetName (f, i));
         return names;
     }
+    /// Every backup file of the library, relative to the bank folder.
+    std::set<std::string> backups() const
+    {
+        std::set<std::string> found;
+        for (const auto& e : fs::recursive_directory_iterator (bank / ""))
+            if (e.path().extension() == ".bk1")
+                found.insert (fs::relative (e.path(), bank / "").string());
+        return found;
+    }
+};
+
+struct CommandTest : ::testing::Test, CommandRig
+{
 };
 
 TEST_F (CommandTest, SavePresetAsCleansAndCutsTheName)
@@ -77,13 +91,14 @@ TEST_F (CommandTest, SavePresetAsCleansAndCutsTheName)
     load ("Mine", "Only");
     dialogs.answerText ("A Name Of Thirty Characters!!!");
     commands.savePresetAs();
-    ASSERT_EQ (dialogs.shown().size(), 1u);
+    ASSERT_EQ (dialogs.shown().size(), 2u);
     EXPECT_EQ (dialogs.shown()[0].text, "Preset Name");
     EXPECT_EQ (dialogs.shown()[0].label, "Save Preset As");
     EXPECT_EQ (dialogs.shown()[0].initial, "Only");
+    EXPECT_EQ (dialogs.shown()[1].text, "A preset name can have at most 23 characters: the name is cut to \"A Name Of Thirty Charac\"");
     EXPECT_EQ (current(), "Mine||A Name Of Thirty Charac"); // 23 characters
     EXPECT_TRUE (bank.exists ("Mine/A Name Of Thirty Charac.fxp"));
-    EXPECT_TRUE (bank.exists ("Mine/Only.bk1"));
+    EXPECT_TRUE (backups().empty()) << "nothing was replaced";
 
     dialogs.answerText ("Left/Right");
     commands.savePresetAs();
@@ -108,6 +123,131 @@ TEST_F (CommandTest, SavePresetBacksUpAndOverwritesWithoutAsking)
     EXPECT_EQ (storedVolume (bank / "Mine/Only.fxp"), 0.9f);
     EXPECT_FALSE (program.modified);
     EXPECT_EQ (program.reference[1], 0.9f);
+}
+
+// Every command that can replace a preset file keeps the replaced file as
+// its ".bk1", and only that one: no backup of the current preset instead, no
+// second copy.
+TEST (CommandBackups, EveryCommandThatReplacesAPresetBacksUpTheReplacedFile)
+{
+    struct Case
+    {
+        const char* command;
+        std::string replaced; ///< relative to the bank folder
+        std::function<void (CommandRig&)> prepare;
+        std::function<void (PresetCommands&)> run;
+    };
+    const auto typePad = [] (CommandRig& r) { r.dialogs.answerText ("Pad"); };
+    const Case cases[] = {
+        { "Save Preset", "Other/Lead.fxp", [] (CommandRig& r) { r.program.edit1 (1, 0.9f); }, &PresetCommands::savePreset },
+        { "Save Preset As", "Other/Pad.fxp",
+          typePad,
+          &PresetCommands::savePresetAs },
+        { "Save Preset In Folder", "Mine/Only.fxp",
+          [] (CommandRig& r) {
+              r.dialogs.answerText (r.bank.path() + "Mine");
+              r.dialogs.answerText ("Only");
+          },
+          &PresetCommands::savePresetInFolder },
+        { "Create New Preset", "Other/Pad.fxp",
+          typePad,
+          &PresetCommands::createNewPreset },
+        { "Rename Preset", "Other/Pad.fxp",
+          typePad,
+          &PresetCommands::renamePreset },
+        { "Default Preset", "Other/Default.fxp", [] (CommandRig& r) { r.bank.addPreset ("Other", "Default", 0.44f); },
+          &PresetCommands::defaultPreset },
+        { "Load Preset into 999 Unsaved Presets", "999 Unsaved Presets/Found.fxp",
+          [] (CommandRig& r) {
+              r.bank.addPreset ("999 Unsaved Presets", "Found", 0.44f);
+              ProgramRecord outside;
+              outside.values[1] = 0.6f;
+              storeRecordNames (outside, "Not A Library Folder", "Found");
+              std::ofstream (r.bank / "Found.fxp", std::ios::binary) << encodePresetFile (outside, "Found");
+              r.dialogs.answerText ((r.bank / "Found.fxp").string());
+          },
+          &PresetCommands::loadPresetFromFile },
+        { "Save Current Preset in Favorites", "001 Favorites/Lead.fxp",
+          [] (CommandRig& r) {
+              r.bank.addPreset ("001 Favorites", "Lead", 0.44f);
+          },
+          &PresetCommands::saveCurrentPresetInFavorites },
+        { "Save Presets in Favorites", "001 Favorites/Pad.fxp",
+          [] (CommandRig& r) {
+              r.bank.addPreset ("001 Favorites", "Pad", 0.44f);
+              r.store.addSelected ("Other", "Pad");
+          },
+          &PresetCommands::savePresetsInFavorites },
+        { "Paste over a \"_2\" preset", "Mine/Lead_2.fxp",
+          [] (CommandRig& r) {
+              r.bank.addPreset ("Mine", "Lead", 0.44f);
+              r.bank.addPreset ("Mine", "Lead_2", 0.45f);
+              r.commands.copyPresets();
+              r.load ("Mine", "Only");
+          },
+          &PresetCommands::pastePresets },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.command);
+        CommandRig r;
+        r.bank.addFolder ("001 Favorites");
+        r.bank.addFolder ("999 Unsaved Presets");
+        r.store.scanAll();
+        r.load ("Other", "Lead");
+        c.prepare (r);
+        r.dialogs.answer (sys::Answer::yes); // to the overwrite question, where there is one
+        r.store.scanAll();
+        const std::string before = readFile (r.bank / c.replaced);
+        c.run (r.commands);
+        const fs::path backup = fs::path (r.bank / c.replaced).replace_extension (".bk1");
+        EXPECT_EQ (r.backups(), std::set<std::string> { fs::path (c.replaced).replace_extension (".bk1").string() });
+        EXPECT_EQ (readFile (backup), before);
+        EXPECT_NE (readFile (r.bank / c.replaced), before) << "the command did not replace the file";
+    }
+}
+
+// A typed name longer than the program's name text holds would give a file
+// the program cannot name: every command that asks for a preset name cuts it
+// to 23 characters and says so, and the preset it makes stays the current
+// one, which Save writes back to the same file.
+TEST (CommandNames, EveryTypedPresetNameIsCutTo23CharactersWithAMessage)
+{
+    const std::string typed = "A Very Long Preset Name Typed By Hand"; // 37 characters
+    const std::string cut = typed.substr (0, 23);
+    struct Case
+    {
+        const char* command;
+        bool choosesFolder;
+        std::function<void (PresetCommands&)> run;
+    };
+    const Case cases[] = {
+        { "Save Preset As", false, &PresetCommands::savePresetAs },
+        { "Save Preset In Folder", true, &PresetCommands::savePresetInFolder },
+        { "Create New Preset", false, &PresetCommands::createNewPreset },
+        { "Rename Preset", false, &PresetCommands::renamePreset },
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE (c.command);
+        CommandRig r;
+        r.load ("Other", "Lead");
+        if (c.choosesFolder)
+            r.dialogs.answerText (r.bank.path() + "Other");
+        r.dialogs.answerText (typed);
+        c.run (r.commands);
+        EXPECT_EQ (r.dialogs.messages(),
+                   std::vector<std::string> { "A preset name can have at most 23 characters: the name is cut to \"" + cut + "\"" });
+        EXPECT_EQ (r.current(), "Other||" + cut);
+        EXPECT_TRUE (r.bank.exists ("Other/" + cut + ".fxp"));
+        EXPECT_GE (r.store.currentPresetIndex(), 0) << "the program names its file";
+
+        const std::vector<std::string> before = r.presets ("Other");
+        r.program.edit1 (1, 0.9f);
+        r.commands.savePreset();
+        EXPECT_EQ (r.presets ("Other"), before) << "Save writes the same file";
+        EXPECT_EQ (storedVolume (r.bank / ("Other/" + cut + ".fxp")), 0.9f);
+    }
 }
 
 TEST_F (CommandTest, RenameByLetterCaseReplacesTheFileWithoutAQuestion)
@@ -422,7 +562,7 @@ TEST_F (CommandTest, NewFolderRefusesUnsafeAndExistingNames)
     EXPECT_EQ (current(), "Mine||Only");
 }
 
-TEST_F (CommandTest, FolderNamesTheScanWouldHideAreRefused)
+TEST_F (CommandTest, FolderNamesTheScanWouldHideOrTheProgramCannotCarryAreRefused)
 {
     load ("Other", "Pad");
     const struct
@@ -431,7 +571,8 @@ TEST_F (CommandTest, FolderNamesTheScanWouldHideAreRefused)
     } refused[] = {
         { "ab", "at least 3 characters" },  { "~Old", "cannot start with \"~\"" }, { "~~~", "cannot start with \"~\"" },
         { "A||B", "cannot contain \"||\"" }, { "Line\nBreak", "control characters" }, { "Tab\tName", "control characters" },
-        { "Del\x7f", "control characters" },
+        { "Del\x7f", "control characters" }, { std::string (80, 'x'), "at most 79 characters" },
+        { "D\xc3\xa9mo", "plain ASCII" },
     };
     for (const auto& r : refused)
     {

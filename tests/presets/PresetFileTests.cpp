@@ -242,6 +242,28 @@ TEST_F (PresetFileTest, BackupAndSoftDeletionRenameAndNeverErase)
     EXPECT_FALSE (PresetFiles::softDeleteFolder (bank.path(), "../Mine"));
 }
 
+TEST_F (PresetFileTest, AWriteThatReplacesAPresetKeepsItsBackupOrWritesNothing)
+{
+    const fs::path file = bank.addPreset ("Mine", "Old", 0.3f);
+    const std::string first = readFile (file);
+    ProgramRecord r;
+    r.values[1] = 0.7f;
+    ASSERT_TRUE (files.write ("Mine", "Old", file.string(), r, false, true));
+    EXPECT_EQ (readFile (bank / "Mine/Old.bk1"), first);
+    const std::string second = readFile (file);
+    EXPECT_NE (second, first);
+    ASSERT_TRUE (files.write ("Mine", "New", path ("Mine", "New"), r, false, true));
+    EXPECT_FALSE (bank.exists ("Mine/New.bk1")) << "nothing replaced, nothing to back up";
+
+    // The backup cannot be written (a folder holds its name): the preset stays as it was.
+    fs::remove (bank / "Mine/Old.bk1");
+    fs::create_directory (bank / "Mine/Old.bk1");
+    r.values[1] = 0.9f;
+    EXPECT_FALSE (files.write ("Mine", "Old", file.string(), r, false, true));
+    EXPECT_EQ (dialogs.messages(), std::vector<std::string> { "Problem saving file Mine:Old" });
+    EXPECT_EQ (readFile (file), second);
+}
+
 TEST_F (PresetFileTest, StarListLinesAndLineEndings)
 {
     const std::string file = bank.path() + "Star.txt";
