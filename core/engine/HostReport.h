@@ -18,6 +18,7 @@
 
 #include "core/model/ParameterTable.h"
 #include "core/model/ParameterTexts.h"
+#include "core/model/ProgramRecord.h"
 
 #include <array>
 #include <atomic>

@@ -38,6 +38,14 @@ const char* const kCoreNames[20] = { "",
                                      "Doppler Volume Amount" };
 
 bool isHiddenSlot (int i) { return i == 0 || i == 8 || i >= 20; }
+
+/// The parameter changes an adapter tells its host (its listeners).
+struct Recorder : juce::AudioProcessorListener
+{
+    std::vector<std::pair<int, float>> changes;
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { changes.emplace_back (index, value); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+};
 } // namespace
 
 TEST (AdapterParameters, Vst3ExposesTheCoresParametersAndHidesTheUnnamedOnes)
@@ -220,15 +228,7 @@ TEST (AdapterParameters, ProToolsValuesAreIgnoredUnderAaxUntilTheFirstStateResto
 
 TEST (AdapterParameters, CoreChangesReachTheHostAsParameterChanges)
 {
-    struct Recorder : juce::AudioProcessorListener
-    {
-        std::vector<std::pair<int, float>> changes;
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-        {
-            changes.emplace_back (index, value);
-        }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    } recorder;
+    Recorder recorder;
 
     auto adapter = makeAdapter (AudioProcessor::wrapperType_VST3);
     ASSERT_TRUE (adapter->hasCore());
@@ -246,15 +246,6 @@ TEST (AdapterParameters, CoreChangesReachTheHostAsParameterChanges)
 
 TEST (AdapterParameters, ValuesTheCoreChangedItselfReachTheHostWithItsDisplayUpdate)
 {
-    struct Recorder : juce::AudioProcessorListener
-    {
-        std::vector<std::pair<int, float>> changes;
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-        {
-            changes.emplace_back (index, value);
-        }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    };
     const auto display = juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true).withParameterInfoChanged (true);
     for (const auto wrapper : { AudioProcessor::wrapperType_VST3, AudioProcessor::wrapperType_LV2 })
     {
