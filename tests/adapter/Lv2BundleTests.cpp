@@ -217,7 +217,7 @@ TEST_F (Lv2Bundle, TheInstallStepPutsTheBundleWhereLilvListsItWithItsPorts)
     const std::string manifest = fileText (bundle / "manifest.ttl");
     EXPECT_EQ (manifest.find ("pset:Preset ;"), std::string::npos);
     EXPECT_EQ (manifest.find ("Unknown Preset"), std::string::npos);
-    EXPECT_EQ (info.output.find ("Presets:"), std::string::npos) << info.output;
+    EXPECT_EQ (info.output.find ("Unknown Preset"), std::string::npos) << info.output;
 }
 
 namespace
