@@ -139,12 +139,16 @@ void AdapterAudioProcessor::connectCore()
         traits.automatable = real && core->getHostedParameter (i) != nullptr && core->getHostedParameter (i)->isAutomatable();
         auto parameter = std::make_unique<CoreParameter> (*effect, i, std::move (traits), accepts);
         parameters.push_back (parameter.get());
+        realParameter.push_back (real);
         addParameter (parameter.release());
     }
     // The test moved values away from the loaded program and back; selecting the
     // program again leaves the core as freshly loaded (not marked modified).
     if (effect != nullptr && exposedCount > 0)
         effect->dispatcher (effect, vst2::effSetProgram, 0, core->getCurrentProgram(), nullptr, 0.0f);
+    // The host reads the starting values itself.
+    for (CoreParameter* parameter : parameters)
+        parameter->hostKnowsCurrent();
 
     // The core names its bypass switch; a core that does not answer gets the
     // wrapper's own bypass.
@@ -240,6 +244,15 @@ void AdapterAudioProcessor::prepareToPlay (double sampleRate, int maximumExpecte
     // The scratch buffer is sized here so that processBlock does not allocate
     // for blocks up to the announced size.
     scratch.setSize (std::max (4, getTotalNumOutputChannels()), std::max (maximumExpectedSamplesPerBlock, 1));
+
+    // An LV2 host learns the values only from the plug-in's messages (JUCE's
+    // wrapper answers no patch:Get): announce them once the wrapper listens.
+    if (underLv2)
+        for (CoreParameter* parameter : reportedParameters())
+        {
+            parameter->hostKnowsCurrent();
+            parameter->sendValueChangedMessageToListeners (parameter->getValue());
+        }
 }
 
 void AdapterAudioProcessor::releaseResources() {}
@@ -366,10 +379,29 @@ void AdapterAudioProcessor::setStateInformation (const void* data, int sizeInByt
     // An LV2 host learns parameter values only from the plug-in's messages,
     // which JUCE's LV2 wrapper sends for parameters whose listeners were told
     // of a change; without this, a restored session would show the host the
-    // values from before the restore.
-    if (underLv2)
-        for (CoreParameter* parameter : parameters)
+    // values from before the restore. A VST3 host reads them after its
+    // setState itself.
+    for (CoreParameter* parameter : reportedParameters())
+    {
+        parameter->hostKnowsCurrent();
+        if (underLv2)
             parameter->sendValueChangedMessageToListeners (parameter->getValue());
+    }
+}
+
+std::vector<CoreParameter*> AdapterAudioProcessor::reportedParameters() const
+{
+    std::vector<CoreParameter*> reported;
+    for (size_t i = 0; i < parameters.size(); ++i)
+        if (! underLv2 || realParameter[i])
+            reported.push_back (parameters[i]);
+    return reported;
+}
+
+void AdapterAudioProcessor::tellHostChangedValues()
+{
+    for (CoreParameter* parameter : reportedParameters())
+        parameter->tellHostIfChanged();
 }
 
 // ---------------------------------------------------------------- parameters
@@ -450,13 +482,20 @@ bool AdapterAudioProcessor::isParameterAutomatable (int index) const
 
 void AdapterAudioProcessor::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)
 {
-    // The core holds the value already: the host is only told.
-    if (auto* p = parameterAt (index))
-        p->sendValueChangedMessageToListeners (newValue);
+    // The core holds the value already (its automation): the host is only told.
+    auto* p = parameterAt (index);
+    if (p == nullptr || (underLv2 && ! realParameter[(size_t) index]))
+        return;
+    p->hostKnows (newValue);
+    p->sendValueChangedMessageToListeners (newValue);
 }
 
 void AdapterAudioProcessor::audioProcessorChanged (juce::AudioProcessor*, const juce::AudioProcessorListener::ChangeDetails& details)
 {
+    // The core's display update (JUCE's hosting delivers it on the message
+    // thread): it changed values itself — a preset load, a revert, a MIDI
+    // program change — and every value the host does not know yet is passed on.
+    tellHostChangedValues();
     updateHostDisplay (details);
 }
 

@@ -147,6 +147,12 @@ private:
     bool isExposed (int index) const noexcept { return index >= 0 && index < exposedCount; }
     StateLayout stateLayout() const noexcept;
     void updateMainInputMono();
+    /// The parameters whose changes the host hears of: every exposed one,
+    /// under LV2 the real ones (the others are not in its description).
+    std::vector<CoreParameter*> reportedParameters() const;
+    /// Tells the host every reported parameter whose core value differs
+    /// from what the host knows (message thread).
+    void tellHostChangedValues();
 
     const bool underVst3;
     const bool underLv2;
@@ -161,6 +167,7 @@ private:
 
     int exposedCount = 0;
     std::vector<CoreParameter*> parameters; ///< owned by juce::AudioProcessor
+    std::vector<bool> realParameter;        ///< per exposed index: named by the core
     CoreParameter* bypass = nullptr;
 
     bool mainInputMono = false;

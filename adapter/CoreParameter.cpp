@@ -39,8 +39,20 @@ float CoreParameter::getValue() const { return effect.getParameter (&effect, ind
 
 void CoreParameter::setValue (float newValue)
 {
-    if (acceptsHostValues())
-        effect.setParameter (&effect, index, newValue);
+    if (! acceptsHostValues())
+        return;
+    effect.setParameter (&effect, index, newValue);
+    hostKnowsCurrent();
+}
+
+bool CoreParameter::tellHostIfChanged()
+{
+    const float value = getValue();
+    if (value == known.load (std::memory_order_relaxed))
+        return false;
+    hostKnows (value);
+    sendValueChangedMessageToListeners (value);
+    return true;
 }
 
 juce::String CoreParameter::getLabel() const { return coreParameterText (effect, vst2::effGetParamLabel, index); }

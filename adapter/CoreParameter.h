@@ -17,6 +17,7 @@
 
 #include "vst2/Abi.h"
 
+#include <atomic>
 #include <functional>
 
 namespace kelvor::adapter
@@ -44,7 +45,17 @@ public:
     static juce::String idFor (int index, const juce::String& name);
 
     float getValue() const override;
+    /// The host's value: to the core, and the host knows it.
     void setValue (float newValue) override;
+
+    // ---- what the host knows of the value ----
+    /// The host knows `value` (it was told it, or read the value itself).
+    void hostKnows (float value) noexcept { known.store (value, std::memory_order_relaxed); }
+    /// The host knows the core's value as it is now.
+    void hostKnowsCurrent() noexcept { hostKnows (getValue()); }
+    /// Tells the host (the processor's listeners) the core's value when it
+    /// differs from what the host knows. True when it told.
+    bool tellHostIfChanged();
     float getDefaultValue() const override { return traits.defaultValue; }
     juce::String getName (int maximumStringLength) const override { return traits.name.substring (0, maximumStringLength); }
     juce::String getLabel() const override;
@@ -66,5 +77,6 @@ private:
     const int index;
     const Traits traits;
     const std::function<bool()> acceptsHostValues;
+    std::atomic<float> known { -1.0f };
 };
 } // namespace kelvor::adapter

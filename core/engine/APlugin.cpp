@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 
 namespace kelvor
 {
@@ -59,6 +60,7 @@ APlugin::APlugin (vst2::audioMasterCallback hostCallback, Options options)
         *image = values.programSnapshot();
 
     reselectProgram();
+    report.heardAll (*this);
 }
 
 APlugin::~APlugin() = default;
@@ -70,13 +72,49 @@ float APlugin::valueOf (int index) const noexcept
     return values.value (index);
 }
 
-void APlugin::setParameter (vst2::VstInt32 index, float value)
+void APlugin::applyParameter (int index, float value)
 {
     if (! ParameterValues::isSlot (index))
         return;
     const float v = values.set (index, value);
     if (editorVisible())
         editorLink->setParameter (index, v);
+}
+
+void APlugin::setParameter (vst2::VstInt32 index, float value)
+{
+    if (! ParameterValues::isSlot (index))
+        return;
+    applyParameter (index, value);
+    // The user's changes (editor, menus, typed values) are also automation;
+    // a MIDI-mapped controller, on the audio thread, only updates the display.
+    reportOwnChange (! onAudioThread());
+}
+
+void APlugin::setParameterAutomated (vst2::VstInt32 index, float value)
+{
+    if (! ParameterValues::isSlot (index))
+        return;
+    applyParameter (index, value);
+    const float v = valueOf (index);
+    report.heard (index, v);
+    callHost (vst2::audioMasterAutomate, index, 0, nullptr, v);
+}
+
+void APlugin::setParameterByHost (vst2::VstInt32 index, float value)
+{
+    if (! ParameterValues::isSlot (index))
+        return;
+    const float before = valueOf (index);
+    applyParameter (index, value);
+    const float v = valueOf (index);
+    report.heard (index, v);
+    // A host that keeps the state as parameter values restores it by setting
+    // them: a new preset or folder name means a restored state.
+    const bool nameSlot = (index >= kPresetNameFirstSlot && index < kPresetNameFirstSlot + kPresetNameSlots)
+                          || (index >= kFolderNameFirstSlot && index < kFolderNameFirstSlot + kFolderNameSlots);
+    if (nameSlot && v != before)
+        restoredStatePending.store (true, std::memory_order_release);
 }
 
 float APlugin::getParameter (vst2::VstInt32 index)
@@ -205,6 +243,8 @@ void APlugin::setProgram (vst2::VstInt32 p)
     // The host's choice wins over every preset load requested before it.
     dropRequestedLoads();
     reselectProgram();
+    // The host chose the program: it reads the values itself.
+    report.heardAll (*this);
 }
 
 void APlugin::reselectProgram()
@@ -223,7 +263,7 @@ void APlugin::selectProgramRecord()
     values.selectProgram();
     controllers.resetPickup (values.programSlots());
     for (int i = 0; i < kNumParams; ++i)
-        setParameter (i, values.programValue (i));
+        applyParameter (i, values.programValue (i));
 
     recordRecentPreset();
     resetAudioStateToProgram();
@@ -413,7 +453,56 @@ vst2::VstInt32 APlugin::setChunk (void* data, vst2::VstInt32 byteSize, bool isPr
     dropRequestedLoads();
     values.setProgramRecord (image);
     reselectProgram();
+    // The host restored these values and knows them; the reference of
+    // "Revert to Original" is looked up at the next idle.
+    report.heardAll (*this);
+    restoredStatePending.store (true, std::memory_order_release);
     return 1;
+}
+
+// ---------------------------------------------------------------- reporting to the host
+
+void APlugin::open()
+{
+    // Changes made on the audio thread (preset loads, MIDI) are reported from
+    // the host's idle calls, also while no editor is open.
+    callHost (vst2::audioMasterNeedIdle);
+}
+
+bool APlugin::idle()
+{
+    if (restoredStatePending.exchange (false, std::memory_order_acq_rel) && ! adoptRestoredReference())
+        restoredStatePending.store (true, std::memory_order_release);
+    report.service (
+        *this,
+        [this] (int index, float v, bool automate) {
+            // Automation only for the audio parameters; the text slots and
+            // the slots without function reach the host through its display
+            // update (hosts read every value again).
+            if (automate && index >= slot::volume && index <= slot::lastAudio)
+                callHost (vst2::audioMasterAutomate, index, 0, nullptr, v);
+        },
+        [this] { callHost (vst2::audioMasterUpdateDisplay); });
+    return true;
+}
+
+bool APlugin::adoptRestoredReference()
+{
+    std::optional<ProgramRecord> stored;
+    const std::string preset = programPresetName();
+    const std::string folder = decodeText (kFolderNameFirstSlot, kFolderNameSlots, TextPlace::programRecord);
+    if (library && isPresetName (preset) && ! folder.empty())
+    {
+        PresetLibrary::Session look = library->tryLook();
+        if (! look.ownsLibrary())
+            return false;
+        ProgramRecord record;
+        if (look.store.presetFiles().read (look.store.presetPath (folder, preset), folder, preset, record, false))
+            stored = record;
+    }
+    values.adoptReference (stored ? &stored->values : nullptr);
+    requestEditorRefresh();
+    return true;
 }
 
 // ---------------------------------------------------------------- editor

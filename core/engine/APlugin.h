@@ -13,6 +13,7 @@
 #include "core/engine/DopplerDelay.h"
 #include "core/engine/EditorLink.h"
 #include "core/engine/HostClass.h"
+#include "core/engine/HostReport.h"
 #include "core/engine/LazyModulator.h"
 #include "core/engine/MidiEventPool.h"
 #include "core/engine/ParameterValues.h"
@@ -70,8 +71,22 @@ public:
     void setSampleRate (float sampleRate) override;
     void processReplacing (float** inputs, float** outputs, vst2::VstInt32 sampleFrames) override;
     void process (float** inputs, float** outputs, vst2::VstInt32 sampleFrames) override;
+    /// A change KELVOR makes itself (editor, menus, presets, MIDI): applied,
+    /// and reported to the host at its next idle call.
     void setParameter (vst2::VstInt32 index, float value) override;
+    /// A change the user makes in the editor: applied and sent to the host as
+    /// automation at once (the caller's thread is the user-interface thread).
+    void setParameterAutomated (vst2::VstInt32 index, float value) override;
+    /// The host's own change: applied; the host knows it. A changed preset or
+    /// folder name is a restored state (see idle).
+    void setParameterByHost (vst2::VstInt32 index, float value) override;
     float getParameter (vst2::VstInt32 index) override;
+    /// Asks the host for idle calls, where changes are reported.
+    void open() override;
+    /// The host's idle (user-interface thread): the reference of a restored
+    /// state is looked up in the library, and the changes KELVOR made itself
+    /// are reported (HostReport).
+    bool idle() override;
     void setProgram (vst2::VstInt32 program) override;
     void getProgramName (char* name) override;
     void getParameterLabel (vst2::VstInt32 index, char* text) override;
@@ -205,6 +220,17 @@ private:
     /// Writes controller map entries, after the learned ones still queued.
     void storeMapEntries (std::span<const MapEntryWrite> entries);
     void resetAudioStateToProgram() noexcept;
+    /// setParameter without reporting: clamp, store, tell the editor.
+    void applyParameter (int index, float value);
+    /// After a restored state: "Revert to Original" goes back to the named
+    /// preset as the library stores it (to the restored values when it has no
+    /// such preset), and EDIT shows whether the restored values differ from
+    /// it. False when the library was busy (the next idle tries again).
+    bool adoptRestoredReference();
+    /// The caller is the thread of the latest audio block.
+    bool onAudioThread() const noexcept;
+    /// Reports a change KELVOR made itself (any thread).
+    void reportOwnChange (bool automate) noexcept { report.changed (automate); }
     /// Selects program 0 again: applies the program record to every slot and
     /// the audio state, resets the reference and edit copies, records the
     /// preset as recent. What the host's setProgram does after dropping the
@@ -286,6 +312,13 @@ private:
 
     // The value arrays and their rules.
     ParameterValues values;
+    // What the host has been told, and the own changes waiting to be reported.
+    HostReport report;
+    // A state the host restored waits for its library reference (idle).
+    std::atomic<bool> restoredStatePending { false };
+    // The next staged preset comes from a MIDI program or bank change: it is
+    // reported without automation.
+    std::atomic<bool> midiLoadRequested { false };
     std::atomic<bool> loadingGuard { false };
 
     HostClass host;

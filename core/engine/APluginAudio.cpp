@@ -458,6 +458,10 @@ void APlugin::panPositions (float panBefore) noexcept
     }
     else if (last != panBefore)
         values.storeLimited (slot::disruptAmount, last);
+    else
+        return;
+    // The engine's own movement is never reported to the host.
+    report.heard (slot::disruptAmount, valueOf (slot::disruptAmount));
 }
 
 void APlugin::quantizedPanRun (float panBefore, int quantizationBefore, int divisorBefore) noexcept

@@ -55,27 +55,29 @@ void APlugin::serviceDeferredLoads() noexcept
     // Whole even when the building began since the look above.
     selectProgramRecord();
     library->stagedApplied();
+    // A load the user chose is automation too; one chosen by MIDI is not.
+    reportOwnChange (! midiLoadRequested.exchange (false, std::memory_order_acq_rel));
 }
 
 void APlugin::requestProgramChange (int programNumber) noexcept
 {
     if (library)
         library->requestProgramChange (programNumber);
+    midiLoadRequested.store (true, std::memory_order_release);
 }
 
 void APlugin::applyBankChange (int folderIndex) noexcept
 {
     if (library)
         library->requestBankChange (folderIndex);
+    midiLoadRequested.store (true, std::memory_order_release);
 }
 
 void APlugin::recordRecentPreset() noexcept
 {
     if (! library)
         return;
-    const bool onAudioThread = audioThreadKnown.load (std::memory_order_acquire)
-                               && pthread_equal (audioThread.load (std::memory_order_relaxed), pthread_self());
-    if (onAudioThread)
+    if (onAudioThread())
     {
         library->programSelected();
         return;
@@ -88,6 +90,12 @@ void APlugin::recordRecentPreset() noexcept
     {
         // Out of memory for a recent-list entry: the list simply misses it.
     }
+}
+
+bool APlugin::onAudioThread() const noexcept
+{
+    return audioThreadKnown.load (std::memory_order_acquire)
+           && pthread_equal (audioThread.load (std::memory_order_relaxed), pthread_self());
 }
 
 void APlugin::dropRequestedLoads() noexcept
@@ -107,7 +115,11 @@ void APlugin::LibraryPort::setProgramRecord (const ProgramRecord& record)
     engine.values.setProgramRecord (record);
 }
 
-void APlugin::LibraryPort::selectProgram() { engine.reselectProgram(); }
+void APlugin::LibraryPort::selectProgram()
+{
+    engine.reselectProgram();
+    engine.reportOwnChange (true);
+}
 
 void APlugin::LibraryPort::programSaved() { engine.values.programSaved(); }
 
@@ -115,12 +127,14 @@ void APlugin::LibraryPort::clearParameters (const ProgramRecord& defaults, int c
 {
     engine.values.clear (defaults, count);
     engine.requestEditorRefresh();
+    engine.reportOwnChange (true);
 }
 
 void APlugin::LibraryPort::revertToOriginal()
 {
     engine.values.revertToOriginal();
     engine.requestEditorRefresh();
+    engine.reportOwnChange (true);
 }
 
 void APlugin::LibraryPort::revertToEdited()
@@ -129,14 +143,15 @@ void APlugin::LibraryPort::revertToEdited()
     // engine again; the reference copy stays, so "original" still reverts.
     engine.values.editCopyToProgram();
     for (int i = 0; i < kNumParams; ++i)
-        engine.setParameter (i, engine.values.programValue (i));
-    engine.callHost (vst2::audioMasterUpdateDisplay);
+        engine.applyParameter (i, engine.values.programValue (i));
     engine.values.setModified (true);
     engine.requestEditorRefresh();
+    engine.reportOwnChange (true);
 }
 
 void APlugin::LibraryPort::setProgramNames (const std::string& folder, const std::string& preset)
 {
     engine.values.setProgramNames (folder, preset);
+    engine.reportOwnChange (true);
 }
 } // namespace kelvor

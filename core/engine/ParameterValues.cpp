@@ -135,6 +135,20 @@ void ParameterValues::revertToOriginal() noexcept
     setModified (false);
 }
 
+void ParameterValues::adoptReference (const SlotArray* stored) noexcept
+{
+    bool differs = false;
+    for (int i = 0; i < kNumParams; ++i)
+    {
+        const auto s = (size_t) i;
+        const float restored = loadSlot (lastValues[s]);
+        const float r = stored != nullptr ? normalized (i, (*stored)[s]) : restored;
+        storeSlot (reference[s], r);
+        differs = differs || std::fabs (restored - r) > kChangeThreshold;
+    }
+    setModified (differs);
+}
+
 void ParameterValues::editCopyToProgram() noexcept
 {
     for (size_t i = 0; i < (size_t) kNumParams; ++i)

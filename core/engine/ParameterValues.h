@@ -85,6 +85,11 @@ public:
     /// text slots of the program record, the current values and the edit copy.
     void setProgramNames (const std::string& folder, const std::string& preset) noexcept;
     void setModified (bool on) noexcept { modified.store (on, std::memory_order_relaxed); }
+    /// After a restored state: `stored` (the named preset as the library
+    /// keeps it; null when there is none: the restored values themselves)
+    /// becomes the reference copy, and the modified flag says whether the
+    /// restored values (the last values set) differ from it.
+    void adoptReference (const SlotArray* stored) noexcept;
 
     // ---- the audio path ----
     /// A position the engine moves itself (spring, lazy mode): current values,

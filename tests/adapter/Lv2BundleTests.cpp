@@ -196,14 +196,28 @@ TEST_F (Lv2Bundle, TheInstallStepPutsTheBundleWhereLilvListsItWithItsPorts)
                               "http://lv2plug.in/ns/ext/state#interface", "X11UI" })
         EXPECT_NE (info.output.find (text), std::string::npos) << "lv2info does not show \"" << text << "\":\n" << info.output;
     EXPECT_EQ (info.output.find ("Audio In 3"), std::string::npos);
-    // MIDI comes in on the event port "in"; the core's 256 parameters are
-    // described with it.
+    // MIDI comes in on the event port "in"; the core's real parameters (its
+    // eighteen named ones) are described with it, and listed as writable and
+    // readable; the unnamed slots are not parameters for an LV2 host.
     const std::string dsp = fileText (bundle / "dsp.ttl");
     EXPECT_NE (dsp.find ("midi:MidiEvent"), std::string::npos);
-    size_t parameters = 0;
-    for (size_t at = dsp.find ("a lv2:Parameter"); at != std::string::npos; at = dsp.find ("a lv2:Parameter", at + 1))
-        ++parameters;
-    EXPECT_EQ (parameters, 256u);
+    const auto count = [] (const std::string& text, const std::string& what) {
+        size_t n = 0;
+        for (size_t at = text.find (what); at != std::string::npos; at = text.find (what, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ (count (dsp, "a lv2:Parameter"), 18u);
+    EXPECT_EQ (dsp.find ("internal_"), std::string::npos);
+    for (const char* list : { "\tpatch:writable\n\t\tplug:Volume ,\n", "\tpatch:readable\n\t\tplug:Volume ,\n" })
+        EXPECT_NE (dsp.find (list), std::string::npos) << list;
+    EXPECT_NE (dsp.find ("\t\tplug:Doppler_20Volume_20Amount ;\n"), std::string::npos);
+    EXPECT_NE (dsp.find ("lv2:default 0.75"), std::string::npos) << "Volume's default is the core's";
+    // No host preset: the core's presets are its library's.
+    const std::string manifest = fileText (bundle / "manifest.ttl");
+    EXPECT_EQ (manifest.find ("pset:Preset ;"), std::string::npos);
+    EXPECT_EQ (manifest.find ("Unknown Preset"), std::string::npos);
+    EXPECT_EQ (info.output.find ("Unknown Preset"), std::string::npos) << info.output;
 }
 
 namespace
@@ -370,19 +384,20 @@ TEST_F (Lv2Bundle, ParametersHaveTheCoresNamesDefaultsAndTexts)
     EXPECT_EQ (plugin->getTotalNumInputChannels(), 2);
     EXPECT_EQ (plugin->getTotalNumOutputChannels(), 2);
 
-    // The core's 256 parameters and the host's bypass (LV2's "enabled").
-    ASSERT_EQ (plugin->getParameters().size(), 257);
+    // The core's eighteen real parameters and the host's bypass (LV2's
+    // "enabled"); the unnamed slots are not offered.
+    ASSERT_EQ (plugin->getParameters().size(), 19);
     const auto parameters = inCoreOrder (*plugin);
     ASSERT_EQ (parameters.size(), 256u);
     for (int i = 0; i < 256; ++i)
-        ASSERT_NE (parameters[(size_t) i], nullptr) << "no LV2 parameter for the core's parameter " << i;
+        EXPECT_EQ (parameters[(size_t) i] != nullptr, i >= 1 && i <= 19 && i != 8) << "the core's parameter " << i;
     EXPECT_EQ (parameters[1]->getName (100), "Volume");
     EXPECT_EQ (parameters[2]->getName (100), "Bypass On");
     EXPECT_EQ (parameters[19]->getName (100), "Doppler Volume Amount");
-    for (int i : { 0, 8, 20, 255 })
-        EXPECT_EQ (parameters[(size_t) i]->getName (100), "internal_" + juce::String (i));
     for (int i = 0; i < 256; ++i)
     {
+        if (parameters[(size_t) i] == nullptr)
+            continue;
         EXPECT_NEAR (parameters[(size_t) i]->getDefaultValue(), kelvor::descriptorOf (i).defaultValue, 1e-6f) << i;
         EXPECT_NEAR (parameters[(size_t) i]->getValue(), parameters[(size_t) i]->getDefaultValue(), 1e-6f) << i;
     }

@@ -6,6 +6,7 @@
 
 #include "adapter/CoreLocation.h"
 #include "core/model/ParameterTable.h"
+#include "core/model/TextCodec.h"
 #include "sys/SettingsFile.h"
 
 #include <gtest/gtest.h>
@@ -37,6 +38,14 @@ const char* const kCoreNames[20] = { "",
                                      "Doppler Volume Amount" };
 
 bool isHiddenSlot (int i) { return i == 0 || i == 8 || i >= 20; }
+
+/// The parameter changes an adapter tells its host (its listeners).
+struct Recorder : juce::AudioProcessorListener
+{
+    std::vector<std::pair<int, float>> changes;
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override { changes.emplace_back (index, value); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+};
 } // namespace
 
 TEST (AdapterParameters, Vst3ExposesTheCoresParametersAndHidesTheUnnamedOnes)
@@ -219,15 +228,7 @@ TEST (AdapterParameters, ProToolsValuesAreIgnoredUnderAaxUntilTheFirstStateResto
 
 TEST (AdapterParameters, CoreChangesReachTheHostAsParameterChanges)
 {
-    struct Recorder : juce::AudioProcessorListener
-    {
-        std::vector<std::pair<int, float>> changes;
-        void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
-        {
-            changes.emplace_back (index, value);
-        }
-        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
-    } recorder;
+    Recorder recorder;
 
     auto adapter = makeAdapter (AudioProcessor::wrapperType_VST3);
     ASSERT_TRUE (adapter->hasCore());
@@ -241,6 +242,53 @@ TEST (AdapterParameters, CoreChangesReachTheHostAsParameterChanges)
     EXPECT_EQ (recorder.changes.back().first, 3);
     EXPECT_FLOAT_EQ (recorder.changes.back().second, 0.25f);
     EXPECT_FLOAT_EQ (fx->getParameter (fx, 3), 0.25f);
+}
+
+TEST (AdapterParameters, ValuesTheCoreChangedItselfReachTheHostWithItsDisplayUpdate)
+{
+    const auto display = juce::AudioProcessorListener::ChangeDetails().withProgramChanged (true).withParameterInfoChanged (true);
+    for (const auto wrapper : { AudioProcessor::wrapperType_VST3, AudioProcessor::wrapperType_LV2 })
+    {
+        const bool lv2 = wrapper == AudioProcessor::wrapperType_LV2;
+        SCOPED_TRACE (lv2 ? "LV2" : "VST3");
+        auto adapter = makeAdapter (wrapper);
+        ASSERT_TRUE (adapter->hasCore());
+        Recorder recorder;
+        adapter->addListener (&recorder);
+
+        // An LV2 host learns the values only from the plug-in's messages: the
+        // real parameters are announced when the wrapper prepares the plug-in.
+        adapter->prepareToPlay (44100.0, 512);
+        std::vector<int> announced;
+        for (const auto& [index, value] : recorder.changes)
+            announced.push_back (index);
+        std::vector<int> real;
+        for (int i = 1; i <= kelvor::slot::lastAudio; ++i)
+            if (! isHiddenSlot (i))
+                real.push_back (i);
+        EXPECT_EQ (announced, lv2 ? real : std::vector<int> {});
+        recorder.changes.clear();
+
+        // The core changes Volume and a name slot itself (as a preset load
+        // does) and updates its display: the host hears of both values.
+        vst2::AEffect* fx = effectOf (*adapter);
+        fx->setParameter (fx, 1, 0.2f);
+        fx->setParameter (fx, kelvor::kPresetNameFirstSlot, 0.3f);
+        EXPECT_TRUE (recorder.changes.empty());
+        adapter->coreInstance()->updateHostDisplay (display);
+        std::vector<std::pair<int, float>> expected { { 1, 0.2f } };
+        if (! lv2) // not an LV2 parameter at all
+            expected.emplace_back (kelvor::kPresetNameFirstSlot, fx->getParameter (fx, kelvor::kPresetNameFirstSlot));
+        EXPECT_EQ (recorder.changes, expected);
+
+        // Told once; a value the host set itself is not sent back to it.
+        recorder.changes.clear();
+        adapter->coreInstance()->updateHostDisplay (display);
+        adapter->getParameters()[1]->setValue (0.4f);
+        adapter->coreInstance()->updateHostDisplay (display);
+        EXPECT_TRUE (recorder.changes.empty());
+        adapter->removeListener (&recorder);
+    }
 }
 
 TEST (AdapterIdentity, NameProgramsAndBusIds)

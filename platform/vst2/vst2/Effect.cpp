@@ -113,7 +113,11 @@ VstIntPtr Effect::dispatcher (VstInt32 opcode, VstInt32 index, VstIntPtr value, 
             return editor->getRect (static_cast<ERect**> (ptr)) ? 1 : 0;
         case effEditOpen: return editor != nullptr && editor->open (ptr) ? 1 : 0;
         case effEditClose: if (editor) editor->close(); return 0;
-        case effEditIdle: if (editor) editor->idle(); return 0;
+        case effEditIdle:
+            idle();
+            if (editor) editor->idle();
+            return 0;
+        case effIdle: return idle() ? 1 : 0;
         case effEditKeyDown:
         case effEditKeyUp:
         {
@@ -187,7 +191,7 @@ void VSTCALLBACK Effect::processDoubleEntry (AEffect* e, double** in, double** o
 
 void VSTCALLBACK Effect::setParameterEntry (AEffect* e, VstInt32 index, float value)
 {
-    if (Effect* self = fromAeffect (e)) self->setParameter (index, value);
+    if (Effect* self = fromAeffect (e)) self->setParameterByHost (index, value);
 }
 
 float VSTCALLBACK Effect::getParameterEntry (AEffect* e, VstInt32 index)

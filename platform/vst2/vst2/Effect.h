@@ -69,6 +69,9 @@ public:
     virtual VstInt32 processEvents (VstEvents* /*events*/) { return 0; }
 
     virtual void setParameter (VstInt32 /*index*/, float /*value*/) {}
+    /// The host's own setParameter call through the effect record; the
+    /// plug-in's internal calls use setParameter directly.
+    virtual void setParameterByHost (VstInt32 index, float value) { setParameter (index, value); }
     virtual float getParameter (VstInt32 /*index*/) { return 0.0f; }
     virtual void getParameterLabel (VstInt32 /*index*/, char* text) { *text = 0; }
     virtual void getParameterDisplay (VstInt32 /*index*/, char* text) { *text = 0; }
@@ -96,6 +99,10 @@ public:
     virtual VstInt32 getVstVersion() { return kVstVersion; }
     virtual VstInt32 getTailSize() { return 0; }
     virtual bool setBypass (bool /*onOff*/) { return false; }
+    /// The host's idle calls (effIdle, and effEditIdle before the editor's
+    /// idle), on a thread where the host may be called back. True asks for
+    /// more effIdle calls.
+    virtual bool idle() { return false; }
     virtual bool setProcessPrecision (VstInt32 precision) { return precision == kVstProcessPrecision32; }
 
     /// The dispatcher: one switch from opcode to the virtual functions above.

@@ -116,6 +116,8 @@ vst2::VstIntPtr Host::answer (vst2::AEffect*, vst2::VstInt32 opcode, vst2::VstIn
         case vst2::audioMasterAutomate: automation.push_back ({ index, opt }); return 1;
         case vst2::audioMasterBeginEdit: edits.push_back ({ true, index }); return 1;
         case vst2::audioMasterEndEdit: edits.push_back ({ false, index }); return 1;
+        case vst2::audioMasterUpdateDisplay: ++displayUpdates; return 1;
+        case vst2::audioMasterNeedIdle: idleRequested = true; return 1;
         case vst2::audioMasterGetTime:
             (void) value;
             return timeInfoAvailable ? reinterpret_cast<vst2::VstIntPtr> (&timeInfo) : 0;

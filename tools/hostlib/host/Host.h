@@ -122,6 +122,8 @@ public:
     // What the plug-in told the host.
     std::vector<AutomationEvent> automation;
     std::vector<EditEvent> edits;
+    int displayUpdates = 0;    ///< audioMasterUpdateDisplay calls
+    bool idleRequested = false; ///< the plug-in asked for effIdle calls (audioMasterNeedIdle)
 
     /// Calls the module's entry point; null when it declines (e.g. version 0).
     std::unique_ptr<Plugin> instantiate (const Module& module);
