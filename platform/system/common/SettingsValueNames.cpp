@@ -1,0 +1,31 @@
+#include "common/SettingsValueNames.h"
+
+#include "sys/SettingsFile.h"
+
+namespace sys
+{
+bool sameValueName (std::string_view a, std::string_view b) noexcept
+{
+    if (a.size() != b.size())
+        return false;
+    for (size_t i = 0; i < a.size(); ++i)
+    {
+        unsigned char x = static_cast<unsigned char> (a[i]), y = static_cast<unsigned char> (b[i]);
+        if (x >= 'A' && x <= 'Z')
+            x = static_cast<unsigned char> (x - 'A' + 'a');
+        if (y >= 'A' && y <= 'Z')
+            y = static_cast<unsigned char> (y - 'A' + 'a');
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+const SettingsValue* SettingsFile::find (const Entries& entries, std::string_view name) noexcept
+{
+    for (const Entry& e : entries)
+        if (sameValueName (e.name, name))
+            return &e.value;
+    return nullptr;
+}
+} // namespace sys
