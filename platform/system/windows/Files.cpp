@@ -151,8 +151,15 @@ std::optional<std::string> readWhole (const fs::path& path, std::size_t maxBytes
 
 bool isRegularFile (const fs::path& path) noexcept
 {
-    WIN32_FILE_ATTRIBUTE_DATA data {};
-    return GetFileAttributesExW (path.c_str(), GetFileExInfoStandard, &data)
-           && (data.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) == 0;
+    // Opened for no access at all (so no other program's sharing mode stands
+    // in the way), only to ask what it is: a plain file on a disk, not a
+    // folder or a device such as CON.
+    Handle file;
+    file.h = CreateFileW (path.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (! file.valid() || GetFileType (file.h) != FILE_TYPE_DISK)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info {};
+    return GetFileInformationByHandle (file.h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 } // namespace sys::files

@@ -227,23 +227,6 @@ bool SettingsFile::write (const Entries& values) noexcept
     }
 }
 
-bool SettingsFile::writeText (std::string_view name, std::string_view text) noexcept
-{
-    try
-    {
-        return write (name, SettingsValue::ofText (text));
-    }
-    catch (...)
-    {
-        return false;
-    }
-}
-
-bool SettingsFile::writeNumber (std::string_view name, int32_t number) noexcept
-{
-    return write (name, SettingsValue::ofNumber (number));
-}
-
 bool SettingsFile::remove (std::string_view name) noexcept
 {
     try

@@ -1,3 +1,6 @@
+// What the registry store and the settings files share: value-name matching
+// and the one-value writes.
+
 #include "common/SettingsValueNames.h"
 
 #include "sys/SettingsFile.h"
@@ -27,5 +30,22 @@ const SettingsValue* SettingsFile::find (const Entries& entries, std::string_vie
         if (sameValueName (e.name, name))
             return &e.value;
     return nullptr;
+}
+
+bool SettingsFile::writeText (std::string_view name, std::string_view text) noexcept
+{
+    try
+    {
+        return write (name, SettingsValue::ofText (text));
+    }
+    catch (...)
+    {
+        return false;
+    }
+}
+
+bool SettingsFile::writeNumber (std::string_view name, int32_t number) noexcept
+{
+    return write (name, SettingsValue::ofNumber (number));
 }
 } // namespace sys
