@@ -71,6 +71,12 @@ source_version() {
     awk -v p="$1" '$2 ~ /\.dsc$/ {sub("^" p "_", "", $2); sub(/\.dsc$/, "", $2); print $2; exit}'
 }
 
+# One preparation at a time per machine (two builds starting together would
+# share the work folder).
+mkdir -p "$CACHE"
+exec 9>"$CACHE/mingw-sysroot.lock"
+flock 9
+
 prepare_apt
 declare -A VERSION
 KEY_INPUT="$(cat "${BASH_SOURCE[0]}" "$TOOLCHAIN")"
