@@ -118,7 +118,7 @@ PC
 # Debian part of a package (it happens with old-style .diff.gz packages), the
 # upstream tarball apt fetched is unpacked alone: the cross build needs none
 # of the Debian packaging, and the note goes into the sysroot's VERSIONS.
-NOTES=""
+# (fetch runs in a command substitution: its notes go to a file.)
 fetch() {
   local p="$1" dir
   if ! (cd "$WORK" && apt-get "${APT_OPTS[@]}" source -qq "$p=${VERSION[$p]}" >&2); then
@@ -126,7 +126,7 @@ fetch() {
     orig=$(find "$WORK" -maxdepth 1 -name "${p}_*.orig.tar.*" -print -quit)
     [ -n "$orig" ] || { echo "apt-get source $p failed" >&2; return 1; }
     log "$p: the Debian changes are not on the mirror; using the upstream source $(basename "$orig")"
-    NOTES+="$p: upstream source only ($(basename "$orig")), the Debian diff was not available"$'\n'
+    echo "$p: upstream source only ($(basename "$orig")), the Debian diff was not available" >>"$WORK/NOTES"
     tar -C "$WORK" -xf "$orig"
   fi
   dir=$(find "$WORK" -maxdepth 1 -mindepth 1 -type d \( -name "$p-*" -o -name "${p%1.6}-*" \) -print -quit)
@@ -180,7 +180,7 @@ nice -n 10 cmake --build "$WORK/build-googletest" -j"$JOBS" >&2
 cmake --install "$WORK/build-googletest" >&2
 
 printf '%s\n' "$KEY_INPUT" | tail -n +2 | grep -E '^(libpng1.6|pixman|freetype|cairo|zlib|googletest|compiler) ' >"$SYSROOT/VERSIONS"
-printf '%s' "$NOTES" >>"$SYSROOT/VERSIONS"
+[ ! -f "$WORK/NOTES" ] || cat "$WORK/NOTES" >>"$SYSROOT/VERSIONS"
 touch "$SYSROOT/.complete"
 rm -rf "$WORK"
 trap - ERR
