@@ -4,7 +4,8 @@
 #   core/model    <- core/settings, core/midi, core/presets <- core/engine
 #                 <- core/editor <- core/plugin
 #   core/resources is used by the editor only; platform/ never includes core/;
-#   no include climbs out of its folder with "..".
+#   no include climbs out of its folder with ".."; the system layer's
+#   implementation headers (common/, windows/) stay inside platform/system.
 #
 # Usage: check-layers.sh [source root]   (default: the repository)
 # Prints every forbidden include and exits 1 when there is one.
@@ -57,6 +58,20 @@ if [ -d platform ]; then
     esac
   done < <(includes platform)
 fi
+
+# The system layer's implementations (common/, windows/, posix/) are its own:
+# everyone else sees only the interface headers in sys/.
+for folder in core platform tools tests; do
+  [ -d "$folder" ] || continue
+  while IFS= read -r hit; do
+    where=${hit%%:*}
+    case "$where" in platform/system/*) continue ;; esac
+    target=$(sed -E 's/.*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<<"$hit")
+    case "$target" in
+      common/*|windows/*|posix/*) report "$where" "only platform/system may include its implementation header $target" ;;
+    esac
+  done < <(includes "$folder")
+done
 
 [ $bad = 0 ] && echo "layers: every include follows the rules"
 exit $bad

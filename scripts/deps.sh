@@ -17,6 +17,10 @@ KELVOR_PACKAGES=(
   lilv-utils liblilv-dev
   # the fuzzers (scripts/fuzz.sh): clang and its libFuzzer
   clang libclang-rt-dev
+  # the Windows build (scripts/build-windows.sh): mingw-w64 with posix
+  # threads, its zlib, dpkg-dev for `apt-get source` of the cross sysroot's
+  # libraries, and Wine for the Windows tests
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev googletest wine wine64
 )
 
 # Sets KELVOR_LAUNCHER to cmake's compiler launcher arguments: ccache when it

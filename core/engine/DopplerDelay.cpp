@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstring>
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 namespace kelvor
 {
@@ -28,7 +30,11 @@ template <typename T>
 std::unique_ptr<T[]> allocateTouched (std::size_t count)
 {
     auto block = std::make_unique_for_overwrite<T[]> (count);
+#ifdef _WIN32
+    const long pageSize = 4096; // the page size of every x86-64 Windows
+#else
     const long pageSize = ::sysconf (_SC_PAGESIZE);
+#endif
     const std::size_t stride = pageSize > 0 ? (std::size_t) pageSize : 4096;
     volatile unsigned char* bytes = reinterpret_cast<unsigned char*> (block.get());
     for (std::size_t i = 0; i < count * sizeof (T); i += stride)

@@ -6,6 +6,7 @@
 #include "core/presets/StarList.h"
 #include "sys/Dialogs.h"
 #include "sys/Files.h"
+#include "sys/Paths.h"
 
 #include <algorithm>
 #include <chrono>
@@ -41,7 +42,7 @@ constexpr auto kLeftoverAge = std::chrono::minutes (10);
 void removeIfLeftover (const fs::directory_entry& entry)
 {
     std::error_code ec;
-    if (! sys::files::isTemporaryName (entry.path().filename().string()) || ! entry.is_regular_file (ec))
+    if (! sys::files::isTemporaryName (sys::utf8FromPath (entry.path().filename())) || ! entry.is_regular_file (ec))
         return;
     const auto written = entry.last_write_time (ec);
     if (! ec && fs::file_time_type::clock::now() - written > kLeftoverAge)
@@ -222,9 +223,9 @@ bool BankStore::scanAll()
 
     std::vector<std::string> names;
     std::error_code ec;
-    for (fs::directory_iterator it (bankPath, ec), end; ! ec && it != end; it.increment (ec))
+    for (fs::directory_iterator it (sys::pathFromUtf8 (bankPath), ec), end; ! ec && it != end; it.increment (ec))
     {
-        std::string name = it->path().filename().string();
+        std::string name = sys::utf8FromPath (it->path().filename());
         std::error_code typeError;
         if (! it->is_directory (typeError))
             removeIfLeftover (*it);
@@ -244,7 +245,7 @@ bool BankStore::scanAll()
         const bool listed = std::any_of (folders.begin(), folders.end(), [&] (const FolderEntry& f) { return f.name == special; });
         if (listed)
             continue;
-        fs::create_directory (libraryFolderPath (bankPath, special), ec);
+        fs::create_directory (sys::pathFromUtf8 (libraryFolderPath (bankPath, special)), ec);
         if (folderCount() < library::kMaxFolders)
             folders.push_back ({ std::string (special), {}, {}, false });
     }
@@ -295,9 +296,9 @@ void BankStore::scanFolderFiles (FolderEntry& entry) const
     const std::string dir = libraryFolderPath (bankPath, entry.name);
     if (! dir.empty())
     {
-        for (fs::directory_iterator it (dir, ec), end; ! ec && it != end; it.increment (ec))
+        for (fs::directory_iterator it (sys::pathFromUtf8 (dir), ec), end; ! ec && it != end; it.increment (ec))
         {
-            std::string file = it->path().filename().string();
+            std::string file = sys::utf8FromPath (it->path().filename());
             std::error_code typeError;
             if (! file.ends_with (library::kPresetExtension))
             {
@@ -315,7 +316,7 @@ void BankStore::scanFolderFiles (FolderEntry& entry) const
     {
         if ((int) entry.presets.size() >= library::kMaxPresets)
             break;
-        entry.presets.push_back ({ fs::path (f.file).stem().string(), f.file, false, f.written });
+        entry.presets.push_back ({ sys::utf8FromPath (sys::pathFromUtf8 (f.file).stem()), f.file, false, f.written });
     }
 
     entry.dateOrder.resize (entry.presets.size());

@@ -4,6 +4,7 @@
 #include "core/presets/LibraryNames.h"
 #include "core/presets/PathSafety.h"
 #include "core/presets/PresetFile.h"
+#include "sys/Paths.h"
 
 #include <filesystem>
 #include <system_error>
@@ -18,12 +19,12 @@ namespace fs = std::filesystem;
 std::optional<std::string> matchEntry (const std::string& dir, const std::string& name, bool wantDirectory)
 {
     std::error_code ec;
-    const fs::path exact = fs::path (dir) / name;
+    const fs::path exact = sys::pathFromUtf8 (dir) / sys::pathFromUtf8 (name);
     if (wantDirectory ? fs::is_directory (exact, ec) : sys::files::isRegularFile (exact))
         return name;
-    for (fs::directory_iterator it (dir, ec), end; ! ec && it != end; it.increment (ec))
+    for (fs::directory_iterator it (sys::pathFromUtf8 (dir), ec), end; ! ec && it != end; it.increment (ec))
     {
-        const std::string entry = it->path().filename().string();
+        const std::string entry = sys::utf8FromPath (it->path().filename());
         std::error_code typeError;
         // Files keep the library's rule: the extension itself must be ".fxp".
         const bool ok = wantDirectory ? it->is_directory (typeError) : (it->is_regular_file (typeError) && entry.ends_with (kPresetExtension));
@@ -41,7 +42,7 @@ bool looksLikeLibraryKey (std::string_view argument)
     if (argument.find ('/') == std::string_view::npos || argument.ends_with (kPresetExtension))
         return false;
     std::error_code ec;
-    return ! fs::exists (fs::path (argument), ec);
+    return ! fs::exists (sys::pathFromUtf8 (argument), ec);
 }
 
 KeyLookup findLibraryPreset (const std::string& bankFolder, std::string_view key)

@@ -14,14 +14,14 @@ fs::path factoryBankFolder() { return sys::dataDir() / "KELVOR Bank Folder"; }
 bool isUsableLibrary (const std::string& bankFolderDir)
 {
     std::error_code ec;
-    return isBankFolderPath (bankFolderDir) && fs::is_directory (fs::path (bankFolderDir) / std::string (kIntroductionFolder), ec);
+    return isBankFolderPath (bankFolderDir) && fs::is_directory (sys::pathFromUtf8 (bankFolderDir) / sys::pathFromUtf8 (kIntroductionFolder), ec);
 }
 
 std::string startupBankFolder (const std::string& configured)
 {
     if (isUsableLibrary (configured))
         return configured;
-    std::string factory = factoryBankFolder().string();
+    std::string factory = sys::utf8FromPath (factoryBankFolder());
     if (! isUsableLibrary (factory))
         return configured;
     if (! configured.empty() && configured.back() == '/')

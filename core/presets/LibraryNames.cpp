@@ -38,7 +38,11 @@ bool isListedFolderName (std::string_view name) noexcept
 bool isBankFolderPath (std::string_view path)
 {
     std::string upper = upperCase (path);
+    // One separator at the end: '/', or the backslash of a Windows path (which the
+    // installer writes there) followed by the '/' the store appends.
     if (! upper.empty() && upper.back() == '/')
+        upper.pop_back();
+    if (! upper.empty() && upper.back() == '\\')
         upper.pop_back();
     return upper.size() > 10 && upper.ends_with (kBankFolderSuffix);
 }

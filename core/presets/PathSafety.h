@@ -12,6 +12,15 @@
 // starting with "~", the star list cannot tell "||" inside a name from its
 // separator, and its lines end at line breaks; the program's folder text
 // holds at most 79 plain ASCII characters.
+//
+// Libraries move between Linux and Windows, so a typed folder name must also
+// be a name Windows' file system can hold (no \ / : * ? " < > |, no
+// reserved device name such as CON, NUL, AUX, PRN, COM1-COM9, LPT1-LPT9,
+// also with an extension, no trailing dot or space): such names are refused
+// on both systems. On Windows they are not safe path components either (a
+// "\" or ":" leads elsewhere, "CON" is the console), so there no name that
+// breaks these rules becomes a path, whatever its source; on Linux folders
+// that already carry such names stay usable.
 
 #include <string>
 #include <string_view>
@@ -19,6 +28,18 @@
 namespace kelvor::library
 {
 bool isSafeFolderName (std::string_view name) noexcept;
+
+/// Why Windows' file system cannot hold `name` as one file or folder name,
+/// or empty text when it can.
+std::string_view windowsNameProblem (std::string_view name) noexcept;
+
+/// A preset file name (already cleaned) that Windows reserves for a device
+/// ("CON", "nul", ...: the file would be the device, whatever its extension).
+bool isReservedDeviceName (std::string_view name) noexcept;
+
+/// A cleaned preset name that can become a file name on this system (on
+/// Windows, not a reserved device name: "NUL.fxp" would swallow the preset).
+bool isSafePresetFileName (std::string_view cleanedName) noexcept;
 
 /// What the user sees when a typed folder name is refused.
 std::string unsafeFolderNameMessage (std::string_view name);

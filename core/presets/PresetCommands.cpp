@@ -3,6 +3,7 @@
 #include "sys/Files.h"
 #include "core/presets/PathSafety.h"
 #include "sys/Dialogs.h"
+#include "sys/Paths.h"
 
 #include <filesystem>
 #include <system_error>
@@ -23,14 +24,14 @@ constexpr std::string_view kCopySuffix = "_copy";
 constexpr std::string_view kPasteSuffix = "_2";
 static_assert (kCutPresetName + kPasteSuffix.size() <= presetfile::kMaxProgramNameLength);
 
-std::string stem (const std::string& path) { return fs::path (path).stem().string(); }
+std::string stem (const std::string& path) { return sys::utf8FromPath (sys::pathFromUtf8 (path).stem()); }
 
 /// Both paths name one existing file (the same file under two spellings on a
 /// file system that ignores letter case, for instance).
 bool sameFile (const std::string& a, const std::string& b)
 {
     std::error_code ec;
-    return fs::equivalent (a, b, ec);
+    return fs::equivalent (sys::pathFromUtf8 (a), sys::pathFromUtf8 (b), ec);
 }
 } // namespace
 
@@ -211,7 +212,7 @@ void PresetCommands::renamePreset()
     // A change of letter case only, when no other file has the new name
     // ("Bass" and "bass" can be two presets): no question needed.
     const std::string newFile = store.presetPath (folder, *name);
-    const bool otherFile = sys::files::isRegularFile (newFile) && ! sameFile (newFile, oldFile);
+    const bool otherFile = sys::files::isRegularFile (sys::pathFromUtf8 (newFile)) && ! sameFile (newFile, oldFile);
     if (library::sameNameIgnoringCase (*name, old) && ! otherFile)
     {
         // The new file is written before the old one is put aside, so a
@@ -397,7 +398,7 @@ void PresetCommands::pastePresets()
         }
         std::string name = pair.preset;
         const int destinationIndex = store.folderIndex (destination);
-        if (sys::files::isRegularFile (store.presetPath (destination, name)) || store.presetIndex (destinationIndex, name) >= 0)
+        if (sys::files::isRegularFile (sys::pathFromUtf8 (store.presetPath (destination, name))) || store.presetIndex (destinationIndex, name) >= 0)
             name += kPasteSuffix;
         if (! writePreset (destination, name, store.scratch(), true, false))
         {
@@ -419,7 +420,7 @@ void PresetCommands::pastePresets()
     store.rescan (clip.pairs.front().folder, false);
     store.rescan (destination, target->scanAll);
     store.starPresets (movedStars);
-    if (stopped || ! firstWritten || sys::files::isRegularFile (store.currentPresetPath()))
+    if (stopped || ! firstWritten || sys::files::isRegularFile (sys::pathFromUtf8 (store.currentPresetPath())))
         return;
     ProgramRecord loaded;
     if (readPreset (destination, *firstWritten, loaded, true))
@@ -448,7 +449,7 @@ bool PresetCommands::createFolder (const std::string& name)
         return false;
     }
     std::error_code ec;
-    fs::create_directory (libraryFolderPath (store.bankFolder(), name), ec);
+    fs::create_directory (sys::pathFromUtf8 (libraryFolderPath (store.bankFolder(), name)), ec);
     store.scanAll();
     return true;
 }

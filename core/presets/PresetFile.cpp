@@ -5,6 +5,7 @@
 #include "core/presets/LibraryNames.h"
 #include "core/presets/PathSafety.h"
 #include "sys/Dialogs.h"
+#include "sys/Paths.h"
 
 #include <bit>
 #include <cmath>
@@ -101,7 +102,10 @@ std::string presetFilePath (std::string_view bankFolder, std::string_view folder
     const std::string folderPath = libraryFolderPath (bankFolder, folder);
     if (folderPath.empty())
         return {};
-    return withSlash (folderPath) + sanitizePresetName (preset) + std::string (extension);
+    const std::string name = sanitizePresetName (preset);
+    if (! library::isSafePresetFileName (name))
+        return {};
+    return withSlash (folderPath) + name + std::string (extension);
 }
 
 void storeRecordNames (ProgramRecord& record, std::string_view folder, std::string_view preset)
@@ -164,7 +168,7 @@ bool PresetFiles::write (std::string_view folder, std::string_view preset, const
     // Every write that replaces a preset keeps the old one as its backup, so
     // no command can lose a preset to an overwrite; without the backup the
     // old file stays as it is.
-    if (! backup (path, presetBackupPath (path)) || ! sys::files::writeAtomically (path, encodePresetFile (named, preset)))
+    if (! backup (path, presetBackupPath (path)) || ! sys::files::writeAtomically (sys::pathFromUtf8 (path), encodePresetFile (named, preset)))
     {
         if (reportProblems)
             dialogs.messageBox ("Problem saving file " + folderPreset (folder, preset), sys::Buttons::ok);
@@ -177,7 +181,7 @@ bool PresetFiles::write (std::string_view folder, std::string_view preset, const
 bool PresetFiles::confirmOverwrite (std::string_view folder, std::string_view preset, const std::string& path)
 {
     std::error_code ec;
-    if (! fs::exists (path, ec))
+    if (! fs::exists (sys::pathFromUtf8 (path), ec))
         return true;
     const std::string question = std::string (folder) + " : " + std::string (preset) + " already exists, do you want to overwrite it ?";
     return dialogs.messageBox (question, sys::Buttons::yesNo) == sys::Answer::yes;
@@ -188,7 +192,7 @@ bool PresetFiles::read (const std::string& path, std::string_view folder, std::s
 {
     if (! library::isValidName (folder) || ! library::isValidName (preset))
         return false;
-    const auto image = path.empty() ? std::nullopt : sys::files::readPrefix (path, kFileSize);
+    const auto image = path.empty() ? std::nullopt : sys::files::readPrefix (sys::pathFromUtf8 (path), kFileSize);
     std::optional<ProgramRecord> decoded = image ? presetFromFileImage (*image) : std::nullopt;
     if (! decoded)
     {
@@ -211,34 +215,34 @@ bool PresetFiles::read (const std::string& path, std::string_view folder, std::s
 bool PresetFiles::backup (const std::string& file, const std::string& backupFile)
 {
     std::error_code ec;
-    if (file.empty() || ! fs::exists (file, ec))
+    if (file.empty() || ! fs::exists (sys::pathFromUtf8 (file), ec))
         return true;
-    const auto bytes = sys::files::readWhole (file, kMaxBackupSize);
-    return bytes && ! backupFile.empty() && sys::files::writeAtomically (backupFile, *bytes);
+    const auto bytes = sys::files::readWhole (sys::pathFromUtf8 (file), kMaxBackupSize);
+    return bytes && ! backupFile.empty() && sys::files::writeAtomically (sys::pathFromUtf8 (backupFile), *bytes);
 }
 
 void PresetFiles::softDeletePreset (const std::string& file, const std::string& deletedFile)
 {
-    if (file.empty() || deletedFile.empty() || ! sys::files::isRegularFile (file))
+    if (file.empty() || deletedFile.empty() || ! sys::files::isRegularFile (sys::pathFromUtf8 (file)))
         return;
     std::error_code ec;
-    fs::rename (file, deletedFile, ec);
+    fs::rename (sys::pathFromUtf8 (file), sys::pathFromUtf8 (deletedFile), ec);
 }
 
 bool PresetFiles::softDeleteFolder (std::string_view bankFolder, std::string_view folder)
 {
     const std::string from = libraryFolderPath (bankFolder, folder);
     std::error_code ec;
-    if (from.empty() || ! fs::is_directory (from, ec))
+    if (from.empty() || ! fs::is_directory (sys::pathFromUtf8 (from), ec))
         return false;
     const std::string deleted = std::string (1, library::kDeletedFolderPrefix) + std::string (folder);
     constexpr int kMaxAttempts = 1000;
     for (int n = 1; n <= kMaxAttempts; ++n)
     {
         const std::string to = withSlash (bankFolder) + deleted + (n == 1 ? "" : " (" + std::to_string (n) + ")");
-        if (fs::exists (fs::symlink_status (to, ec)))
+        if (fs::exists (fs::symlink_status (sys::pathFromUtf8 (to), ec)))
             continue;
-        fs::rename (from, to, ec);
+        fs::rename (sys::pathFromUtf8 (from), sys::pathFromUtf8 (to), ec);
         return ! ec;
     }
     return false;

@@ -1,6 +1,7 @@
 #include "core/presets/StarList.h"
 
 #include "sys/Files.h"
+#include "sys/Paths.h"
 
 namespace kelvor
 {
@@ -23,7 +24,7 @@ bool starLine (std::string_view line, const StarPreset& star)
 
 std::vector<std::string> readStarList (const std::string& path)
 {
-    const auto text = sys::files::readWhole (path, kMaxStarListSize);
+    const auto text = sys::files::readWhole (sys::pathFromUtf8 (path), kMaxStarListSize);
     return text ? splitStarList (*text) : std::vector<std::string> {};
 }
 
@@ -68,6 +69,6 @@ bool writeStarList (const std::string& path, const std::vector<library::KeyParts
     std::string text;
     for (const auto& e : entries)
         text += library::makeKey (e.folder, e.preset) + "\r\n";
-    return sys::files::writeAtomically (path, text);
+    return sys::files::writeAtomically (sys::pathFromUtf8 (path), text);
 }
 } // namespace kelvor

@@ -188,7 +188,7 @@ StartupSettings SettingsStore::startUp()
 
     // The original's default "C:" (the top of the system drive) becomes the
     // user's home folder.
-    const std::string home = sys::homeDir().string();
+    const std::string home = sys::utf8FromPath (sys::homeDir());
     for (auto [name, target] : { std::pair { settings::kHelpDir, &s.helpDir }, std::pair { settings::kEcsDir, &s.ecsDir } })
     {
         *target = readText (name, settings::kShortTextBufferSize);

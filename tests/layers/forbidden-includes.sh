@@ -23,8 +23,9 @@ echo '#include "core/editor/uEditor.h"' > "$tree/core/engine/Bad.cpp"
 echo '#include "core/resources/SkinLayout.h"' > "$tree/core/engine/Bad2.cpp"
 echo '#include "../engine/APlugin.h"' > "$tree/core/midi/Bad.cpp"
 echo '#include "core/model/Slots.h"' > "$tree/platform/gui/gui/Bad.cpp"
+echo '#include "windows/WideText.h"' > "$tree/core/presets/Bad3.cpp"
 out=$(bash "$check" "$tree") && { echo "forbidden includes were accepted"; exit 1; }
-for f in core/presets/Bad.cpp core/model/Bad.h core/engine/Bad.cpp core/engine/Bad2.cpp core/midi/Bad.cpp platform/gui/gui/Bad.cpp; do
+for f in core/presets/Bad.cpp core/model/Bad.h core/engine/Bad.cpp core/engine/Bad2.cpp core/midi/Bad.cpp platform/gui/gui/Bad.cpp core/presets/Bad3.cpp; do
   grep -q "$f" <<<"$out" || { echo "not reported: $f"; echo "$out"; exit 1; }
 done
 echo "every forbidden include was reported"

@@ -95,9 +95,11 @@ TEST (EcsFile, ReadsOnlySmallRegularFiles)
     testsupport::TempDir dir;
     EXPECT_FALSE (ecs::readFile (dir / "missing.ecs"));
     EXPECT_FALSE (ecs::readFile (dir.path())) << "a folder";
+#ifndef _WIN32 // Windows has no FIFOs
     const auto fifo = dir / "fifo.ecs";
     ASSERT_EQ (mkfifo (fifo.c_str(), 0600), 0);
     EXPECT_FALSE (ecs::readFile (fifo)) << "a FIFO is neither read nor waited on";
+#endif
     const auto big = dir / "big.ecs";
     std::ofstream (big, std::ios::binary) << lines (129) << std::string (ecs::kMaxFileBytes, ' ');
     EXPECT_FALSE (ecs::readFile (big));

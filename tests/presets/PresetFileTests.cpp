@@ -17,7 +17,9 @@
 #include <fstream>
 #include <limits>
 #include <set>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 namespace
 {
@@ -188,6 +190,7 @@ TEST_F (PresetFileTest, OverwriteAsksAndOnlyYesReplaces)
     EXPECT_EQ (dialogs.shown().size(), 2u);
 }
 
+#ifndef _WIN32 // a file-size limit (setrlimit) exists only on POSIX systems
 TEST_F (PresetFileTest, AWriteThatFailsHalfWayKeepsTheOldPresetAndSaysSo)
 {
     const fs::path file = bank.addPreset ("Mine", "Keep", 0.3f);
@@ -218,6 +221,7 @@ TEST_F (PresetFileTest, AWriteThatFailsHalfWayKeepsTheOldPresetAndSaysSo)
     EXPECT_FALSE (files.write ("Gone", "P", path ("Gone", "P"), r, false, true));
     EXPECT_EQ (dialogs.messages(), std::vector<std::string> { "Problem saving file Gone:P" });
 }
+#endif
 
 TEST_F (PresetFileTest, BackupAndSoftDeletionRenameAndNeverErase)
 {

@@ -1,5 +1,7 @@
 #include "sys/Files.h"
 
+#include "common/TemporaryNames.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -11,10 +13,6 @@ namespace sys::files
 namespace
 {
 namespace fs = std::filesystem;
-
-/// Temporary names are "." + target name + this marker + six random characters.
-constexpr std::string_view kTempMarker = ".tmp-";
-constexpr size_t kRandomChars = 6;
 
 bool writeAll (int fd, const char* data, size_t size) noexcept
 {
@@ -84,23 +82,11 @@ fs::path folderOf (const fs::path& path)
 }
 } // namespace
 
-std::string temporaryPrefix (const fs::path& target)
-{
-    return "." + target.filename().string() + std::string (kTempMarker);
-}
-
-bool isTemporaryName (std::string_view name) noexcept
-{
-    if (name.size() < 1 + kTempMarker.size() + kRandomChars || name.front() != '.')
-        return false;
-    return name.substr (name.size() - kRandomChars - kTempMarker.size(), kTempMarker.size()) == kTempMarker;
-}
-
 bool writeAtomically (const fs::path& path, std::string_view bytes, mode_t mode) noexcept
 {
     try
     {
-        std::string temp = (folderOf (path) / (temporaryPrefix (path) + std::string (kRandomChars, 'X'))).string();
+        std::string temp = (folderOf (path) / (temporaryPrefix (path) + std::string (kTemporaryRandomChars, 'X'))).string();
         const int fd = ::mkostemp (temp.data(), O_CLOEXEC);
         if (fd < 0)
             return false;
@@ -117,27 +103,6 @@ bool writeAtomically (const fs::path& path, std::string_view bytes, mode_t mode)
     catch (...)
     {
         return false;
-    }
-}
-
-void removeLeftoverTemporaries (const fs::path& target) noexcept
-{
-    try
-    {
-        const std::string prefix = temporaryPrefix (target);
-        std::error_code ec;
-        for (fs::directory_iterator it (folderOf (target), ec), end; ! ec && it != end; it.increment (ec))
-        {
-            const std::string name = it->path().filename().string();
-            if (name.starts_with (prefix) && name.size() == prefix.size() + kRandomChars)
-            {
-                std::error_code ignored;
-                fs::remove (it->path(), ignored);
-            }
-        }
-    }
-    catch (...)
-    {
     }
 }
 

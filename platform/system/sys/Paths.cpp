@@ -42,6 +42,9 @@ std::filesystem::path dataDir()
     return homeDir() / ".local" / "share" / "Tolvane";
 }
 
+std::filesystem::path pathFromUtf8 (std::string_view utf8) { return std::filesystem::path (utf8); }
+std::string utf8FromPath (const std::filesystem::path& path) { return path.string(); }
+
 std::filesystem::path vst2Dir() { return homeDir() / ".vst"; }
 std::filesystem::path vst3Dir() { return homeDir() / ".vst3"; }
 } // namespace sys

@@ -6,6 +6,8 @@
 //   KELVOR_DATA_DIR    data/library  (else $XDG_DATA_HOME/Tolvane,   else ~/.local/share/Tolvane)
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 namespace sys
 {
@@ -15,4 +17,10 @@ std::filesystem::path dataDir();
 /// The user's VST 2 folder (~/.vst) and VST3 folder (~/.vst3).
 std::filesystem::path vst2Dir();
 std::filesystem::path vst3Dir();
+
+/// Texts are UTF-8 everywhere in KELVOR; these convert at the file system's
+/// edge (on Windows, paths are UTF-16 and a plain std::string would be read
+/// in the ANSI code page).
+std::filesystem::path pathFromUtf8 (std::string_view utf8);
+std::string utf8FromPath (const std::filesystem::path& path);
 } // namespace sys

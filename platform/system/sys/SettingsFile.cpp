@@ -1,5 +1,6 @@
 #include "sys/SettingsFile.h"
 
+#include "common/SettingsValueNames.h"
 #include "sys/Files.h"
 #include "sys/Paths.h"
 
@@ -24,23 +25,6 @@ namespace fs = std::filesystem;
 constexpr int64_t kMaxFileSize = 1 << 20;
 /// How long a writer waits for another writer's lock before giving up.
 constexpr auto kLockTimeout = std::chrono::seconds (2);
-
-bool equalsNoCase (std::string_view a, std::string_view b) noexcept
-{
-    if (a.size() != b.size())
-        return false;
-    for (size_t i = 0; i < a.size(); ++i)
-    {
-        unsigned char x = static_cast<unsigned char> (a[i]), y = static_cast<unsigned char> (b[i]);
-        if (x >= 'A' && x <= 'Z')
-            x = static_cast<unsigned char> (x - 'A' + 'a');
-        if (y >= 'A' && y <= 'Z')
-            y = static_cast<unsigned char> (y - 'A' + 'a');
-        if (x != y)
-            return false;
-    }
-    return true;
-}
 
 bool isBlank (char c) noexcept { return c == ' ' || c == '\t'; }
 
@@ -212,7 +196,7 @@ std::filesystem::path SettingsFile::pathForKey (const std::filesystem::path& dir
         key.remove_prefix (cut + 1);
     }
     size_t first = 0;
-    if (parts.size() > 2 && equalsNoCase (parts[0], "SOFTWARE") && equalsNoCase (parts[1], "Tolvane"))
+    if (parts.size() > 2 && sameValueName (parts[0], "SOFTWARE") && sameValueName (parts[1], "Tolvane"))
         first = 2;
     std::string name;
     for (size_t i = first; i < parts.size(); ++i)
@@ -276,7 +260,7 @@ SettingsFile::Entries SettingsFile::parse (std::string_view content)
         std::string name = unescape (rawName);
         bool replaced = false;
         for (Entry& e : entries) // a repeated name: the last one wins
-            if (equalsNoCase (e.name, name))
+            if (sameValueName (e.name, name))
             {
                 e.value = std::move (value);
                 replaced = true;
@@ -317,14 +301,6 @@ std::string SettingsFile::format (const Entries& entries, std::string_view title
         out += '\n';
     }
     return out;
-}
-
-const SettingsValue* SettingsFile::find (const Entries& entries, std::string_view name) noexcept
-{
-    for (const Entry& e : entries)
-        if (equalsNoCase (e.name, name))
-            return &e.value;
-    return nullptr;
 }
 
 SettingsFile::ReadResult SettingsFile::load (Entries& out) const noexcept
@@ -411,23 +387,6 @@ bool SettingsFile::write (const Entries& values) noexcept
     }
 }
 
-bool SettingsFile::writeText (std::string_view name, std::string_view text) noexcept
-{
-    try
-    {
-        return write (name, SettingsValue::ofText (text));
-    }
-    catch (...)
-    {
-        return false;
-    }
-}
-
-bool SettingsFile::writeNumber (std::string_view name, int32_t number) noexcept
-{
-    return write (name, SettingsValue::ofNumber (number));
-}
-
 bool SettingsFile::remove (std::string_view name) noexcept
 {
     const Change change { name, nullptr };
@@ -458,7 +417,7 @@ bool SettingsFile::modify (std::span<const Change> changes) noexcept
         for (const Change& c : changes)
         {
             auto it = entries.begin();
-            while (it != entries.end() && ! equalsNoCase (it->name, c.name))
+            while (it != entries.end() && ! sameValueName (it->name, c.name))
                 ++it;
             if (c.value == nullptr)
             {

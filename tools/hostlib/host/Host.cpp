@@ -1,7 +1,8 @@
 #include "host/Host.h"
 
+#include "host/DynamicLibrary.h"
+
 #include <cstring>
-#include <dlfcn.h>
 
 namespace host
 {
@@ -35,22 +36,16 @@ std::string fourCharText (uint32_t code)
 
 Module::Module (const std::string& path) : file (path)
 {
-    // The module stays mapped after it is closed, with the libraries it
-    // brought in: pixman (under cairo) allocates its tables once when it is
-    // loaded and never frees them, and unloading would leave them to
-    // LeakSanitizer as lost. Loading the module again finds it mapped.
-    handle = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    std::string why;
+    handle = openLibrary (path, why);
     if (handle == nullptr)
-    {
-        const char* why = dlerror();
-        throw HostError ("cannot load plug-in \"" + path + "\": " + (why ? why : "unknown error"));
-    }
-    entry = reinterpret_cast<EntryPoint> (dlsym (handle, "VSTPluginMain"));
+        throw HostError ("cannot load plug-in \"" + path + "\": " + why);
+    entry = reinterpret_cast<EntryPoint> (findSymbol (handle, "VSTPluginMain"));
     if (entry == nullptr)
-        entry = reinterpret_cast<EntryPoint> (dlsym (handle, "main"));
+        entry = reinterpret_cast<EntryPoint> (findSymbol (handle, "main"));
     if (entry == nullptr)
     {
-        dlclose (handle);
+        closeLibrary (handle);
         throw HostError ("\"" + path + "\" is not a VST 2.4 plug-in (no VSTPluginMain)");
     }
 }
@@ -58,7 +53,7 @@ Module::Module (const std::string& path) : file (path)
 Module::~Module()
 {
     if (handle != nullptr)
-        dlclose (handle);
+        closeLibrary (handle);
 }
 
 Host::Host()

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds KELVOR for Windows x86-64 into build-windows/: cross-compiled on
+# Debian with mingw-w64 (posix threads, static runtime), against the cached
+# cross sysroot (scripts/prepare-windows-sysroot.sh). The generators that run
+# at build time come from the native build (KELVOR_BUILD_DIR, default build/).
+# With --test, the Windows test suites then run under Wine through ctest.
+#
+#   scripts/build-windows.sh [--test] [--jobs N]
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+cd "$ROOT"
+JOBS=2
+RUN_TESTS=0
+while (($#)); do
+  case "$1" in
+    --test) RUN_TESTS=1; shift ;;
+    --jobs) JOBS="$2"; shift 2 ;;
+    *) echo "usage: $0 [--test] [--jobs N]" >&2; exit 2 ;;
+  esac
+done
+OUT="${KELVOR_WINDOWS_BUILD_DIR:-$ROOT/build-windows}"
+
+SYSROOT="$(bash "$ROOT/scripts/prepare-windows-sysroot.sh" --jobs "$JOBS" | tail -1)"
+echo "cross sysroot: $SYSROOT"
+
+LAUNCHER=()
+if command -v ccache >/dev/null 2>&1; then
+  export CCACHE_BASEDIR="$ROOT"
+  LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$ROOT" -B "$OUT" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
+  -DKELVOR_WINDOWS_SYSROOT="$SYSROOT" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVOR_BUILD_TESTS=ON "${LAUNCHER[@]}"
+nice -n 10 cmake --build "$OUT" -j"$JOBS"
+
+if ((RUN_TESTS)); then
+  (cd "$OUT" && ctest -j"$JOBS" --output-on-failure)
+fi
