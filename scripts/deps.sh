@@ -30,6 +30,9 @@ kelvor_cmake_launcher() {
   KELVOR_LAUNCHER=()
   if command -v ccache >/dev/null 2>&1; then
     export CCACHE_BASEDIR="$PWD"
+    # Builds with debug information would otherwise hash the build folder's
+    # absolute path, so that no other clone could reuse them.
+    export CCACHE_NOHASHDIR=1
     KELVOR_LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   fi
 }
