@@ -23,13 +23,10 @@ OUT="${KELVOR_WINDOWS_BUILD_DIR:-$ROOT/build-windows}"
 SYSROOT="$(bash "$ROOT/scripts/prepare-windows-sysroot.sh" --jobs "$JOBS" | tail -1)"
 echo "cross sysroot: $SYSROOT"
 
-LAUNCHER=()
-if command -v ccache >/dev/null 2>&1; then
-  export CCACHE_BASEDIR="$ROOT"
-  LAUNCHER=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
+source scripts/deps.sh
+kelvor_cmake_launcher
 cmake -S "$ROOT" -B "$OUT" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
-  -DKELVOR_WINDOWS_SYSROOT="$SYSROOT" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVOR_BUILD_TESTS=ON "${LAUNCHER[@]}"
+  -DKELVOR_WINDOWS_SYSROOT="$SYSROOT" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVOR_BUILD_TESTS=ON "${KELVOR_LAUNCHER[@]}"
 nice -n 10 cmake --build "$OUT" -j"$JOBS"
 
 if ((RUN_TESTS)); then
