@@ -32,10 +32,13 @@ endif()
 # its own in the build tree, <build>/include/<name>/, holding a link
 # <FOLDER> -> the source folder, so that "core/model/ProgramRecord.h" is found
 # by the library itself and by whatever links it, and by nothing else.
-# Libraries without FOLDER (the platform layers) state their include folders
-# themselves. INTERFACE makes a header-only library (no SOURCES).
+# AS gives the link another name: the platform layers publish their folders
+# under their include prefixes (platform/system as "sys", platform/gui as
+# "gui", platform/vst2 as "vst2"), so "sys/Files.h" is the system layer's
+# interface and "sys/posix/..." one of its implementations.
+# INTERFACE makes a header-only library (no SOURCES).
 function(kelvor_add_library name)
-  cmake_parse_arguments(ARG "INTERFACE" "FOLDER" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "INTERFACE" "FOLDER;AS" "SOURCES;DEPS" ${ARGN})
   if(ARG_INTERFACE)
     add_library(${name} INTERFACE)
     set(scope INTERFACE)
@@ -54,9 +57,13 @@ function(kelvor_add_library name)
       message(FATAL_ERROR "kelvor_add_library(${name}): folder ${ARG_FOLDER} is missing")
     endif()
     set(root ${PROJECT_BINARY_DIR}/include/${name})
-    get_filename_component(parent ${root}/${ARG_FOLDER} DIRECTORY)
+    set(link ${root}/${ARG_FOLDER})
+    if(ARG_AS)
+      set(link ${root}/${ARG_AS})
+    endif()
+    get_filename_component(parent ${link} DIRECTORY)
     file(MAKE_DIRECTORY ${parent})
-    file(CREATE_LINK ${source} ${root}/${ARG_FOLDER} SYMBOLIC)
+    file(CREATE_LINK ${source} ${link} SYMBOLIC)
     target_include_directories(${name} ${scope} ${root})
   endif()
 endfunction()

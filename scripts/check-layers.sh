@@ -5,7 +5,8 @@
 #                 <- core/editor <- core/plugin
 #   core/resources is used by the editor only; platform/ never includes core/;
 #   no include climbs out of its folder with ".."; the system layer's
-#   implementation headers (common/, windows/) stay inside platform/system.
+#   implementation headers (sys/common/, sys/posix/, sys/windows/) stay inside
+#   platform/system.
 #
 # Usage: check-layers.sh [source root]   (default: the repository)
 # Prints every forbidden include and exits 1 when there is one.
@@ -60,7 +61,7 @@ if [ -d platform ]; then
 fi
 
 # The system layer's implementations (common/, windows/, posix/) are its own:
-# everyone else sees only the interface headers in sys/.
+# everyone else sees only the interface headers ("sys/<name>.h").
 for folder in core platform tools tests; do
   [ -d "$folder" ] || continue
   while IFS= read -r hit; do
@@ -68,7 +69,7 @@ for folder in core platform tools tests; do
     case "$where" in platform/system/*) continue ;; esac
     target=$(sed -E 's/.*#[[:space:]]*include[[:space:]]*"([^"]*)".*/\1/' <<<"$hit")
     case "$target" in
-      common/*|windows/*|posix/*) report "$where" "only platform/system may include its implementation header $target" ;;
+      sys/common/*|sys/windows/*|sys/posix/*) report "$where" "only platform/system may include its implementation header $target" ;;
     esac
   done < <(includes "$folder")
 done

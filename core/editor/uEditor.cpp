@@ -7,7 +7,7 @@
 #include "core/editor/ControlFactory.h"
 #include "core/settings/SettingsNames.h"
 #include "gui/MenuPopup.h"
-#include "gui/X11Window.h"
+#include "gui/x11/X11Window.h"
 #include "sys/Clock.h"
 #include "sys/Process.h"
 

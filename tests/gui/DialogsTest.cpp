@@ -4,8 +4,8 @@
 
 #include "gui/DesktopDialogs.h"
 #include "gui/FileChooser.h"
-#include "gui/X11Dialogs.h"
-#include "gui/X11Input.h"
+#include "gui/x11/X11Dialogs.h"
+#include "gui/x11/X11Input.h"
 
 #include "TempDir.h"
 

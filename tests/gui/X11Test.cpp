@@ -10,9 +10,9 @@
 #include "gui/AnimKnob.h"
 #include "gui/Buttons.h"
 #include "gui/OptionMenu.h"
-#include "gui/X11Dialogs.h"
-#include "gui/X11ErrorTrap.h"
-#include "gui/X11Window.h"
+#include "gui/x11/X11Dialogs.h"
+#include "gui/x11/X11ErrorTrap.h"
+#include "gui/x11/X11Window.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -5,7 +5,7 @@ set -uo pipefail
 check=$1
 tree=$(mktemp -d)
 trap 'rm -rf "$tree"' EXIT
-mkdir -p "$tree"/core/{model,settings,midi,presets,engine,editor,plugin,resources} "$tree"/platform/gui/gui
+mkdir -p "$tree"/core/{model,settings,midi,presets,engine,editor,plugin,resources} "$tree"/platform/gui
 cat > "$tree/core/presets/Ok.cpp" <<'SRC'
 #include "core/presets/BankStore.h"
 #include "core/model/ProgramRecord.h"
@@ -22,10 +22,10 @@ echo '  #  include "core/presets/BankStore.h"' > "$tree/core/model/Bad.h"
 echo '#include "core/editor/uEditor.h"' > "$tree/core/engine/Bad.cpp"
 echo '#include "core/resources/SkinLayout.h"' > "$tree/core/engine/Bad2.cpp"
 echo '#include "../engine/APlugin.h"' > "$tree/core/midi/Bad.cpp"
-echo '#include "core/model/Slots.h"' > "$tree/platform/gui/gui/Bad.cpp"
-echo '#include "windows/WideText.h"' > "$tree/core/presets/Bad3.cpp"
+echo '#include "core/model/Slots.h"' > "$tree/platform/gui/Bad.cpp"
+echo '#include "sys/windows/WideText.h"' > "$tree/core/presets/Bad3.cpp"
 out=$(bash "$check" "$tree") && { echo "forbidden includes were accepted"; exit 1; }
-for f in core/presets/Bad.cpp core/model/Bad.h core/engine/Bad.cpp core/engine/Bad2.cpp core/midi/Bad.cpp platform/gui/gui/Bad.cpp core/presets/Bad3.cpp; do
+for f in core/presets/Bad.cpp core/model/Bad.h core/engine/Bad.cpp core/engine/Bad2.cpp core/midi/Bad.cpp platform/gui/Bad.cpp core/presets/Bad3.cpp; do
   grep -q "$f" <<<"$out" || { echo "not reported: $f"; echo "$out"; exit 1; }
 done
 echo "every forbidden include was reported"

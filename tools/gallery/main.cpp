@@ -28,7 +28,7 @@
 #include "gui/MenuPopup.h"
 #include "gui/OffscreenWindow.h"
 #include "gui/TextEdit.h"
-#include "gui/X11Window.h"
+#include "gui/x11/X11Window.h"
 
 #include <X11/Xlib.h>
 

@@ -1,7 +1,7 @@
 // What the registry store and the settings files share: value-name matching
 // and the one-value writes.
 
-#include "common/SettingsValueNames.h"
+#include "sys/common/SettingsValueNames.h"
 
 #include "sys/SettingsFile.h"
 

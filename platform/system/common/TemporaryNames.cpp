@@ -1,4 +1,4 @@
-#include "common/TemporaryNames.h"
+#include "sys/common/TemporaryNames.h"
 
 #include "sys/Files.h"
 #include "sys/Paths.h"

@@ -1,7 +1,7 @@
 #include "sys/Files.h"
 
 #include "sys/Paths.h"
-#include "common/TemporaryNames.h"
+#include "sys/common/TemporaryNames.h"
 
 #include <windows.h>
 

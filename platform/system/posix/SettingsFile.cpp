@@ -1,6 +1,6 @@
 #include "sys/SettingsFile.h"
 
-#include "common/SettingsValueNames.h"
+#include "sys/common/SettingsValueNames.h"
 #include "sys/Files.h"
 #include "sys/Paths.h"
 

@@ -1,6 +1,6 @@
 #include "gui/DesktopDialogs.h"
 
-#include "gui/X11Dialogs.h"
+#include "gui/x11/X11Dialogs.h"
 
 #include <cstdlib>
 #include <cstring>

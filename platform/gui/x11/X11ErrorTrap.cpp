@@ -1,4 +1,4 @@
-#include "gui/X11ErrorTrap.h"
+#include "gui/x11/X11ErrorTrap.h"
 
 #include <algorithm>
 #include <mutex>

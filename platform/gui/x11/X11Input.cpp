@@ -1,4 +1,4 @@
-#include "gui/X11Input.h"
+#include "gui/x11/X11Input.h"
 
 #include <X11/X.h>
 #include <X11/Xlib.h>

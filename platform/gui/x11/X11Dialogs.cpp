@@ -1,11 +1,11 @@
-#include "gui/X11Dialogs.h"
+#include "gui/x11/X11Dialogs.h"
 
 #include "gui/DrawContext.h"
 #include "gui/FileChooser.h"
 #include "gui/LineEditor.h"
-#include "gui/X11ErrorTrap.h"
-#include "gui/X11Input.h"
-#include "gui/X11Surface.h"
+#include "gui/x11/X11ErrorTrap.h"
+#include "gui/x11/X11Input.h"
+#include "gui/x11/X11Surface.h"
 #include "sys/PausableTask.h"
 
 #include <X11/Xatom.h>

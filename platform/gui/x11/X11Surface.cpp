@@ -1,4 +1,4 @@
-#include "gui/X11Surface.h"
+#include "gui/x11/X11Surface.h"
 
 #include <X11/Xutil.h>
 

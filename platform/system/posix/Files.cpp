@@ -1,6 +1,6 @@
 #include "sys/Files.h"
 
-#include "common/TemporaryNames.h"
+#include "sys/common/TemporaryNames.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,10 +1,10 @@
-#include "gui/X11Window.h"
+#include "gui/x11/X11Window.h"
 
 #include "gui/DrawContext.h"
 #include "gui/Frame.h"
-#include "gui/X11ErrorTrap.h"
-#include "gui/X11Input.h"
-#include "gui/X11Surface.h"
+#include "gui/x11/X11ErrorTrap.h"
+#include "gui/x11/X11Input.h"
+#include "gui/x11/X11Surface.h"
 #include "sys/PausableTask.h"
 
 #include <X11/Xatom.h>
