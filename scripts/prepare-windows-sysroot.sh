@@ -166,6 +166,15 @@ cmake --install "$WORK/build-freetype" >&2
 # fontconfig (on Windows the font files are found through the system).
 log "cairo ${VERSION[cairo]}"
 src=$(fetch cairo)
+# Debian's patches change configure.ac and Makefile.am files only for what
+# this build leaves out (the perf utilities, maintainer mode, the shared
+# library's exported symbols); the release's generated configure and
+# Makefile.in files serve as they are. The patched inputs get the time stamp
+# of the oldest generated file back, so that make does not ask for the
+# autotools (which the machine need not have).
+(cd "$src" && find . -path ./debian -prune -o -path ./.pc -prune -o -type f \
+   \( -name configure.ac -o -name 'configure.ac.*' -o -name Makefile.am -o -name '*.m4' \) -newer aclocal.m4 -print0 |
+   xargs -0 -r touch -r aclocal.m4)
 (cd "$src" && env "${CROSS_ENV[@]}" CPPFLAGS="-DCAIRO_WIN32_STATIC_BUILD" ./configure -q --host=$TRIPLE --prefix="$SYSROOT" \
    --enable-static --disable-shared --enable-win32 --enable-win32-font --enable-ft --disable-fc --enable-png \
    --disable-xlib --disable-xcb --disable-xlib-xrender --disable-quartz --disable-script --disable-ps --disable-pdf \

@@ -24,6 +24,22 @@ constexpr std::string_view kCopySuffix = "_copy";
 constexpr std::string_view kPasteSuffix = "_2";
 static_assert (kCutPresetName + kPasteSuffix.size() <= presetfile::kMaxProgramNameLength);
 
+/// The name a pasted preset gets when its own name is taken: "_2" added, the
+/// name cut first where the program's name text could not hold both (cut
+/// between whole UTF-8 characters), so the pasted preset can be current.
+std::string pastedName (std::string name)
+{
+    const size_t room = presetfile::kMaxProgramNameLength - kPasteSuffix.size();
+    if (name.size() > room)
+    {
+        size_t cut = room;
+        while (cut > 0 && ((unsigned char) name[cut] & 0xC0) == 0x80)
+            --cut;
+        name.resize (cut);
+    }
+    return name + std::string (kPasteSuffix);
+}
+
 std::string stem (const std::string& path) { return sys::utf8FromPath (sys::pathFromUtf8 (path).stem()); }
 
 /// Both paths name one existing file (the same file under two spellings on a
@@ -399,7 +415,7 @@ void PresetCommands::pastePresets()
         std::string name = pair.preset;
         const int destinationIndex = store.folderIndex (destination);
         if (sys::files::isRegularFile (sys::pathFromUtf8 (store.presetPath (destination, name))) || store.presetIndex (destinationIndex, name) >= 0)
-            name += kPasteSuffix;
+            name = pastedName (name);
         if (! writePreset (destination, name, store.scratch(), true, false))
         {
             dialogs().messageBox ("Problem with copying to file " + destination + ":" + name, sys::Buttons::ok);

@@ -450,6 +450,27 @@ TEST_F (CommandTest, PasteAppendsUnderscoreTwoOnceThenAsks)
     EXPECT_FALSE (bank.exists ("Other/Lead_2_2.fxp"));
 }
 
+TEST_F (CommandTest, APastedLongNameIsCutSoThatItsUnderscoreTwoFitsTheProgramName)
+{
+    // 26 characters: with "_2" the name would not fit the program's 27.
+    bank.addPreset ("Other", "Abcdefghijklmnopqrstuvwxyz", 0.41f);
+    bank.addPreset ("Other", "abcdefghijklmnopqrstuvwx\xce\xa9", 0.42f); // 24 letters + "Ω" (2 bytes)
+    store.scanAll();
+    for (const char* name : { "Abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwx\xce\xa9" })
+    {
+        load ("Other", name);
+        commands.copyPresets();
+        commands.pastePresets();
+        EXPECT_TRUE (dialogs.shown().empty());
+    }
+    EXPECT_TRUE (bank.exists ("Other/Abcdefghijklmnopqrstuvwxy_2.fxp"));
+    EXPECT_TRUE (bank.exists ("Other/abcdefghijklmnopqrstuvwx_2.fxp")) << "cut before the whole two-byte character";
+
+    load ("Other", "Abcdefghijklmnopqrstuvwxy_2");
+    EXPECT_EQ (program.record.nameText(), "Abcdefghijklmnopqrstuvwxy_2");
+    EXPECT_EQ (current(), "Other||Abcdefghijklmnopqrstuvwxy_2");
+}
+
 TEST_F (CommandTest, CopyWithOneSelectedPresetCopiesThatPresetNotTheCurrent)
 {
     load ("Other", "Lead");
