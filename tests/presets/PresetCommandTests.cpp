@@ -454,21 +454,27 @@ TEST_F (CommandTest, APastedLongNameIsCutSoThatItsUnderscoreTwoFitsTheProgramNam
 {
     // 26 characters: with "_2" the name would not fit the program's 27.
     bank.addPreset ("Other", "Abcdefghijklmnopqrstuvwxyz", 0.41f);
-    bank.addPreset ("Other", "abcdefghijklmnopqrstuvwx\xce\xa9", 0.42f); // 24 letters + "Ω" (2 bytes)
+    bank.addPreset ("Other", "abcdefghijklmnopqrstuvwx\xce\xa9", 0.42f); // 24 letters + a two-byte character
     store.scanAll();
-    for (const char* name : { "Abcdefghijklmnopqrstuvwxyz", "abcdefghijklmnopqrstuvwx\xce\xa9" })
-    {
-        load ("Other", name);
-        commands.copyPresets();
-        commands.pastePresets();
-        EXPECT_TRUE (dialogs.shown().empty());
-    }
-    EXPECT_TRUE (bank.exists ("Other/Abcdefghijklmnopqrstuvwxy_2.fxp"));
-    EXPECT_TRUE (bank.exists ("Other/abcdefghijklmnopqrstuvwx_2.fxp")) << "cut before the whole two-byte character";
 
+    load ("Other", "Abcdefghijklmnopqrstuvwxyz");
+    commands.copyPresets();
+    commands.pastePresets();
+    EXPECT_EQ (dialogs.messages(), std::vector<std::string> {});
+    EXPECT_TRUE (bank.exists ("Other/Abcdefghijklmnopqrstuvwxy_2.fxp"));
     load ("Other", "Abcdefghijklmnopqrstuvwxy_2");
     EXPECT_EQ (program.record.nameText(), "Abcdefghijklmnopqrstuvwxy_2");
     EXPECT_EQ (current(), "Other||Abcdefghijklmnopqrstuvwxy_2");
+
+    // Picked in the list (the control-clicks swap the selection to it).
+    load ("Other", "Lead");
+    store.toggleSelected ("Other", "Lead");
+    store.toggleSelected ("Other", "abcdefghijklmnopqrstuvwx\xce\xa9");
+    ASSERT_EQ (store.selectionCount(), 1);
+    commands.copyPresets();
+    commands.pastePresets();
+    EXPECT_EQ (dialogs.messages(), std::vector<std::string> {});
+    EXPECT_TRUE (bank.exists ("Other/abcdefghijklmnopqrstuvwx_2.fxp")) << "cut before the whole two-byte character";
 }
 
 TEST_F (CommandTest, CopyWithOneSelectedPresetCopiesThatPresetNotTheCurrent)
