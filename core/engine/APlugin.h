@@ -1,21 +1,19 @@
 #pragma once
-// APlugin: the effect. It owns every piece of engine state — the parameter
-// slots and their copies, the single program record, the audio path's state,
-// the lazy modulator, the Doppler delay, the settings it reads and the link
-// to its editor — and answers the host through the VST 2.4 layer.
+// APlugin: the effect. It owns the engine — the parameter slots and their
+// copies, the single program record, the pan processor (the audio path and
+// its state), MIDI intake, the settings it reads, the preset library and the
+// link to its editor — and answers the host through the VST 2.4 layer.
 //
 // Threads: the host's audio thread runs processReplacing/processEvents; any
 // thread may set or get parameters, switch the program or move chunks; the
 // editor calls in from the user-interface thread. Slots are floats written
 // whole (Slots.h); work for the audio thread is requested through flags.
 
-#include "core/engine/AudioRun.h"
-#include "core/engine/DopplerDelay.h"
 #include "core/engine/EditorLink.h"
 #include "core/engine/HostClass.h"
 #include "core/engine/HostReport.h"
-#include "core/engine/LazyModulator.h"
 #include "core/engine/MidiEventPool.h"
+#include "core/engine/PanProcessor.h"
 #include "core/engine/ParameterValues.h"
 #include "core/engine/StateChunk.h"
 #include "core/midi/ControllerMap.h"
@@ -31,11 +29,9 @@
 #include "sys/Dialogs.h"
 #include "vst2/Effect.h"
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <limits>
 #include <memory>
 #include <random>
 #include <span>
@@ -53,7 +49,7 @@ constexpr vst2::VstInt32 kVendorVersion = 0x10000;
 constexpr vst2::VstInt32 kUniqueId = vst2::fourCC ("KlVr");
 } // namespace identity
 
-class APlugin : public vst2::Effect, private ValueSource
+class APlugin : public vst2::Effect, private ValueSource, private AudioPathLink
 {
 public:
     /// Construction seams for tests and tools; the defaults are what a host gets.
@@ -109,9 +105,9 @@ public:
 
     // ---- parameter operations (editor, menus, presets) ----
     /// The current value is at least 0.5 (false for slots out of range).
-    bool isOn (int index) const noexcept { return values.current (index) >= 0.5f; }
+    bool isOn (int index) const noexcept { return values.isOn (index); }
     /// The step of a stepped slot (0 for continuous slots and slots out of range).
-    int stepIndex (int index) const noexcept { return ParameterValues::isSlot (index) ? stepIndexOf (descriptorOf (index), values.current (index)) : 0; }
+    int stepIndex (int index) const noexcept { return values.step (index); }
     void setStep (int index, int step);
     void setToDefault (int index);
     void switchOn (int index) { setParameterAutomated (index, 1.0f); }
@@ -125,9 +121,9 @@ public:
     void askParameterValue (int index);
 
     // ---- pan position helpers used by the editor ----
-    void startSpring() noexcept;
-    void stopSpring() noexcept;
-    float quantizedPan() const noexcept;
+    void startSpring() noexcept { processor.startSpring(); }
+    void stopSpring() noexcept { processor.stopSpring(); }
+    float quantizedPan() const noexcept { return processor.quantizedPan(); }
 
     // ---- MIDI learn and the controller map (APluginControl.cpp) ----
     // User-interface thread; only the audio parameters (slots 1-19) can be
@@ -163,7 +159,7 @@ public:
     /// restarts the modulator, releases the held notes and reads the MIDI
     /// channel again at the start of its next block. Parameters, presets, the
     /// controller map and the settings stay as they are.
-    void resetEverything() noexcept { runtimeResetPending.store (true, std::memory_order_release); }
+    void resetEverything() noexcept;
     /// "Set to Random": 0..1 in steps of 1/32767.
     float randomValue();
 
@@ -186,22 +182,19 @@ public:
     const SettingsMirror& settingsMirror() const noexcept { return *mirror; }
     const StartupSettings& startupSettings() const noexcept { return startup; }
     int32_t midiChannel() const noexcept { return loadRelaxed (midiChannelFilter); }
-    float tempo() const noexcept { return tempoBpm; }
-    float samplesPerWholeNote() const noexcept { return wholeNoteSamples; }
+    float tempo() const noexcept { return processor.tempo(); }
+    float samplesPerWholeNote() const noexcept { return processor.samplesPerWholeNote(); }
     /// A preset load is asked for, being read, or waiting for the audio thread.
     bool presetLoadPending() const noexcept { return library && library->loadInProgress(); }
     /// Requests an editor refresh at the audio path's next 16384-sample mark.
     void requestEditorRefresh() noexcept { storeRelaxed (editorRefreshPending, true); }
 
     // ---- audio-thread state, read by tests and tools on the audio thread ----
-    const LazyModulator& lazyModulator() const noexcept { return lazy; }
+    /// The audio path (its modulator, held notes, meters).
+    const PanProcessor& panProcessor() const noexcept { return processor; }
     int queuedMidiEvents() const noexcept { return midiPool.queued(); }
-    bool noteHeld (int note) const noexcept { return note >= 0 && note < 128 && heldNotes[(size_t) note]; }
-    /// Meters: input L, input R, output L, output R (before the editor's ×4).
-    const std::array<float, 4>& meterLevels() const noexcept { return meters; }
     bool bankChangePending() const noexcept { return loadRelaxed (pendingBankChange); }
     int32_t bankChangeFolder() const noexcept { return loadRelaxed (pendingBankFolder); }
-    bool springActiveNow() const noexcept { return loadRelaxed (springActive); }
 
     /// The preset library (bank store, commands, deferred loads).
     PresetLibrary& presetLibrary() noexcept { return *library; }
@@ -219,7 +212,6 @@ private:
     bool answerVendorRequest (vst2::VstInt32 code, vst2::VstIntPtr value, void* ptr, float opt) const;
     /// Writes controller map entries, after the learned ones still queued.
     void storeMapEntries (std::span<const MapEntryWrite> entries);
-    void resetAudioStateToProgram() noexcept;
     /// setParameter without reporting: clamp, store, tell the editor.
     void applyParameter (int index, float value);
     /// After a restored state: "Revert to Original" goes back to the named
@@ -283,26 +275,14 @@ private:
     /// Construction: the library scans and loads its start-up preset.
     void startLibrary (FolderOpener openFolder);
 
-    // ---- audio path (APluginAudio.cpp) ----
-    void beginBlock() noexcept;
-    void applyPendingRateChange() noexcept;
-    void applyPendingProgramReset() noexcept;
-    void applyPendingRuntimeReset() noexcept;
-    void serviceHousekeeping() noexcept;
-    void refreshModeCaches() noexcept;
-    void refreshControlCaches() noexcept;
-    void readHostTime() noexcept;
-    void serviceMidiSample() noexcept;
-    void processRun (const float* inL, const float* inR, float* outL, float* outR, int length) noexcept;
-    void panPositions (float panBefore) noexcept;
-    void lazyPositions (float left, float right) noexcept;
-    void springPositions (float left, float right) noexcept;
-    void quantizedPanRun (float panBefore, int quantizationBefore, int divisorBefore) noexcept;
-    void dopplerRun () noexcept;
-    void volumeRun () noexcept;
-    float volumeGain (float smoothed) noexcept;
-    void panGainRun () noexcept;
-    void outputRun (bool bypassed, const float* fromL, const float* fromR) noexcept;
+    // ---- what the pan processor asks of the engine (audio thread) ----
+    /// Deferred preset loads, unless a program switch runs on another thread.
+    void blockStarts() noexcept override;
+    /// Bank change and editor refresh.
+    void housekeepingMark() noexcept override;
+    const vst2::VstTimeInfo* hostTime (vst2::VstInt32 filter) noexcept override { return getTimeInfo (filter); }
+    EditorLink* visibleEditor() const noexcept override { return editorVisible() ? editorLink : nullptr; }
+    void midiEvent (const vst2::VstMidiEvent& e) noexcept override { serviceMidiEvent (e); }
 
     // ---- MIDI intake (APluginMidi.cpp) ----
     void serviceMidiEvent (const vst2::VstMidiEvent& e) noexcept;
@@ -339,79 +319,21 @@ private:
     // The three chunk images (host chunks and the bank store's scratch program).
     ChunkImages chunkImages;
 
-    // Audio path state. The floats that other threads read or write
-    // (tempo, whole note, spring, quantized pan) go through loadSlot/storeSlot;
-    // the rest belongs to the audio thread alone. Work requested by other
-    // threads arrives through the pending flags and is carried out at the
-    // start of the next block.
-    float tempoBpm = 120.0f;
-    float wholeNoteSamples = 240.0f * 44100.0f / 120.0f;
-    std::atomic<bool> springActive { false };
-    float springPosition = 0.5f;
-    float springRate = 0.0f;
-    float quantizedPanValue = 0.0f;
-    float smoothedVolume = 0.75f;
-    float leftGain = 1.0f;
-    float rightGain = 1.0f;
-    float smoothedLazyPhase = 0.0f;
-    float smoothedDopplerAmount = 0.5f;
-    int transportState = -1;
-
-    LazyModulator lazy;
-    DopplerDelay doppler;
-    float audioRate = 44100.0f;                  ///< the rate the modulator and delay run at
-    std::atomic<float> pendingRate { 44100.0f }; ///< set by setSampleRate
-    std::atomic<bool> rateChangePending { false };
-    std::atomic<bool> programResetPending { false };
-    std::atomic<bool> runtimeResetPending { false };
-    uint32_t sampleCounter = 0; ///< every processed sample; wraps freely
-    AudioRun run;               ///< the work area of the current run
-    std::array<float, 4> meters {};
-
-    // Step caches of the audio loop.
-    int cachedQuantization = 0;
-    int quantizationDivisor = 0;
-    int cachedSpringTime = 0;
-    int cachedRestPosition = 0;
-    bool cachedLazyOn = false;
-    bool cachedTempoSync = true;
-    int cachedLazyMode = 0;
-    int cachedLazyTrigger = 0;
-
-    // Arguments of the modulator's last setRate and the gain of the last
-    // volume: each is recomputed only when it changes.
-    float rateSpeed = -1.0f;
-    bool rateSync = false;
-    float rateTempo = -1.0f;
-    float gainVolume = -1.0f;
-    float gainValue = 0.0f;
-
-    // An editor shows the pan slider (asked once per block): only then is
-    // its display value smoothed sample by sample.
-    bool displayShown = false;
-
-    // The host's time information, asked for once per block.
-    bool hostTimeAsked = false;
-    bool hostTimeApplied = false;
-    /// Quantization, spring time, rest position and lazy mode as the control
-    /// caches were last made from them (none yet: NaN).
-    static constexpr float kUnseen = std::numeric_limits<float>::quiet_NaN(); // equals nothing
-    std::array<float, 4> controlValuesSeen { kUnseen, kUnseen, kUnseen, kUnseen };
-    bool hostTimeKnown = false;
-    int32_t hostTimeFlags = 0;
-    float hostTempo = 120.0f;
-
     std::atomic<bool> editorRefreshRunning { false };
 
     // MIDI intake state (audio thread) and the requests it leaves for others.
     MidiEventPool midiPool;
-    std::array<bool, 128> heldNotes {};
+    /// "Reset Everything" reads the MIDI channel again at the next block.
+    std::atomic<bool> midiChannelRereadPending { false };
     int32_t lastControllerNumber = -1;
     int32_t lastControllerValue = -1;
     /// The value of the last bank select (controller 32) received, -1 before the first.
     int32_t lastBankSelectValue = -1;
     std::atomic<bool> pendingBankChange { false };
     std::atomic<int32_t> pendingBankFolder { 0 };
+
+    // The audio path and its state.
+    PanProcessor processor { values, report, midiPool, *this };
 
     // The preset library; destroyed first, so its worker stops before the
     // rest of the engine goes. The audio thread of the latest block is
