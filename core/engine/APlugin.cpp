@@ -362,6 +362,14 @@ bool APlugin::getProgramNameIndexed (vst2::VstInt32, vst2::VstInt32 index, char*
 
 // ---------------------------------------------------------------- host queries
 
+std::string APlugin::hostProduct() const
+{
+    char product[kHostStringSize] = {};
+    getHostProductString (product);
+    product[kHostStringSize - 1] = 0;
+    return product;
+}
+
 bool APlugin::beginEdit (vst2::VstInt32 index)
 {
     if (editorLink != nullptr)

@@ -9,6 +9,7 @@
 // editor calls in from the user-interface thread. Slots are floats written
 // whole (Slots.h); work for the audio thread is requested through flags.
 
+#include "core/engine/EditorEngine.h"
 #include "core/engine/EditorLink.h"
 #include "core/engine/HostClass.h"
 #include "core/engine/HostReport.h"
@@ -49,7 +50,7 @@ constexpr vst2::VstInt32 kVendorVersion = 0x10000;
 constexpr vst2::VstInt32 kUniqueId = vst2::fourCC ("KlVr");
 } // namespace identity
 
-class APlugin : public vst2::Effect, private ValueSource, private AudioPathLink
+class APlugin : public vst2::Effect, public EditorEngine, private ValueSource, private AudioPathLink
 {
 public:
     /// Construction seams for tests and tools; the defaults are what a host gets.
@@ -97,6 +98,7 @@ public:
     bool getVendorString (char* text) override;
     bool getProductString (char* text) override;
     vst2::VstInt32 getVendorVersion() override { return identity::kVendorVersion; }
+    std::string hostProduct() const override;
     vst2::VstIntPtr vendorSpecific (vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr, float opt) override;
     vst2::VstInt32 canDo (char* text) override;
     vst2::VstInt32 processEvents (vst2::VstEvents* events) override;
@@ -105,87 +107,88 @@ public:
 
     // ---- parameter operations (editor, menus, presets) ----
     /// The current value is at least 0.5 (false for slots out of range).
-    bool isOn (int index) const noexcept { return values.isOn (index); }
+    bool isOn (int index) const noexcept override { return values.isOn (index); }
     /// The step of a stepped slot (0 for continuous slots and slots out of range).
-    int stepIndex (int index) const noexcept { return values.step (index); }
-    void setStep (int index, int step);
-    void setToDefault (int index);
+    int stepIndex (int index) const noexcept override { return values.step (index); }
+    void setStep (int index, int step) override;
+    void setToDefault (int index) override;
     void switchOn (int index) { setParameterAutomated (index, 1.0f); }
     void switchOff (int index) { setParameterAutomated (index, 0.0f); }
-    void nudgeParameter (int index, int delta);
+    void nudgeParameter (int index, int delta) override;
     std::string decodeText (int firstSlot, int count, TextPlace source) const;
     void encodeText (const std::string& text, int firstSlot, int count, TextPlace target);
     bool hasPresetName() const;
     bool editorVisible() const noexcept;
     /// "Set to Value": asks for a value in the parameter's unit and applies it.
-    void askParameterValue (int index);
+    void askParameterValue (int index) override;
 
     // ---- pan position helpers used by the editor ----
-    void startSpring() noexcept { processor.startSpring(); }
-    void stopSpring() noexcept { processor.stopSpring(); }
-    float quantizedPan() const noexcept { return processor.quantizedPan(); }
+    void startSpring() noexcept override { processor.startSpring(); }
+    void stopSpring() noexcept override { processor.stopSpring(); }
+    float quantizedPan() const noexcept override { return processor.quantizedPan(); }
 
     // ---- MIDI learn and the controller map (APluginControl.cpp) ----
     // User-interface thread; only the audio parameters (slots 1-19) can be
     // bound, every other index does nothing.
     /// "Latch to MIDI": the next controller (or pitch bend) that arrives is
     /// bound to `index`. Choosing it again while that learn waits gives it up.
-    void latchToMidi (int index) noexcept;
+    void latchToMidi (int index) noexcept override;
     /// "Unlatch MIDI": frees every entry that drives `index` (in memory and in
     /// the settings) and gives up a learn waiting for it.
-    void unlatchMidi (int index);
+    void unlatchMidi (int index) override;
     /// "Set MIDI CC": asks for a controller number (128 = pitch bend) and binds it.
-    void setMidiController (int index);
+    void setMidiController (int index) override;
     /// "Clear All MIDI": frees every entry; controllers bound afterwards pick
     /// up from the parameters' present values.
-    void clearAllMidi();
+    void clearAllMidi() override;
     /// Every parameter picks up from its present value; none is latched.
-    void resetPickup() noexcept;
+    void resetPickup() noexcept override;
     /// The slot a learn waits for, 0 while none waits.
-    int learnTarget() const noexcept { return controllers.armedTarget(); }
+    int learnTarget() const noexcept override { return controllers.armedTarget(); }
     /// The controller map as stored (after the learned bindings still queued
     /// for the settings are written).
-    ControllerEntries storedControllerMap();
+    ControllerEntries storedControllerMap() override;
     /// Loads a controller-map file the user chooses ("Load ECS").
-    void loadEcsFile();
+    void loadEcsFile() override;
     /// Saves the controller map to a file the user chooses ("Save ECS").
-    void saveEcsFile();
+    void saveEcsFile() override;
     /// The MIDI input channel dialog: stores an answer 0 (Omni) .. 16, then
     /// reads the channel again.
-    void askMidiInputChannel();
+    void askMidiInputChannel() override;
     /// Takes the stored MIDI input channel into use.
     void readMidiChannel() noexcept;
     /// "Reset Everything": the audio thread forgets the transport state,
     /// restarts the modulator, releases the held notes and reads the MIDI
     /// channel again at the start of its next block. Parameters, presets, the
     /// controller map and the settings stay as they are.
-    void resetEverything() noexcept;
+    void resetEverything() noexcept override;
     /// "Set to Random": 0..1 in steps of 1/32767.
-    float randomValue();
+    float randomValue() override;
 
     // ---- editor attachment ----
     /// The editor object registers itself once; the flags follow its window.
-    void attachEditor (EditorLink* link, vst2::EditorBase* editorBase);
-    void setEditorBuilding (bool on) noexcept { storeRelaxed (editorBuilding, on); }
-    void setEditorReady (bool on) noexcept { storeRelaxed (editorReady, on); }
+    vst2::Effect& hostEffect() noexcept override { return *this; }
+    void attachEditor (EditorLink* link, vst2::EditorBase* editorBase) override;
+    void setEditorBuilding (bool on) noexcept override { storeRelaxed (editorBuilding, on); }
+    void setEditorReady (bool on) noexcept override { storeRelaxed (editorReady, on); }
 
     // ---- state for the other parts of the core ----
-    bool isModified() const noexcept { return values.isModified(); }
+    bool isModified() const noexcept override { return values.isModified(); }
     const HostClass& hostClass() const noexcept { return host; }
-    float defaultValue (int index) const noexcept { return descriptorOf (index).defaultValue; }
-    int stepCount (int index) const noexcept { return descriptorOf (index).stepCount; }
+    float defaultValue (int index) const noexcept override { return descriptorOf (index).defaultValue; }
+    int stepCount (int index) const noexcept override { return descriptorOf (index).stepCount; }
     /// A copy of the program record, read slot by slot.
     ProgramRecord programSnapshot() const { return values.programSnapshot(); }
-    float programValue (int index) const noexcept { return values.programValue (index); }
-    sys::Dialogs& dialogs() noexcept { return *dialogService; }
-    SettingsStore& settingsStore() noexcept { return settings; }
+    float programValue (int index) const noexcept override { return values.programValue (index); }
+    sys::Dialogs& dialogs() noexcept override { return *dialogService; }
+    SettingsStore& settingsStore() noexcept override { return settings; }
     const SettingsMirror& settingsMirror() const noexcept { return *mirror; }
-    const StartupSettings& startupSettings() const noexcept { return startup; }
+    const StartupSettings& startupSettings() const noexcept override { return startup; }
     int32_t midiChannel() const noexcept { return loadRelaxed (midiChannelFilter); }
     float tempo() const noexcept { return processor.tempo(); }
     float samplesPerWholeNote() const noexcept { return processor.samplesPerWholeNote(); }
     /// A preset load is asked for, being read, or waiting for the audio thread.
-    bool presetLoadPending() const noexcept { return library && library->loadInProgress(); }
+    bool presetLoadPending() const noexcept override { return library && library->loadInProgress(); }
     /// Requests an editor refresh at the audio path's next 16384-sample mark.
     void requestEditorRefresh() noexcept { storeRelaxed (editorRefreshPending, true); }
 
@@ -197,7 +200,7 @@ public:
     int32_t bankChangeFolder() const noexcept { return loadRelaxed (pendingBankFolder); }
 
     /// The preset library (bank store, commands, deferred loads).
-    PresetLibrary& presetLibrary() noexcept { return *library; }
+    PresetLibrary& presetLibrary() noexcept override { return *library; }
 
 private:
     /// The preset name carried in the program record's name slots.
