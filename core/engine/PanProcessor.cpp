@@ -36,6 +36,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -814,10 +815,8 @@ void PanProcessor::noteOn (int note) noexcept
 void PanProcessor::noteOff (int note) noexcept
 {
     heldNotes[(size_t) (note & 0x7F)] = false;
-    bool anyHeld = false;
-    for (bool held : heldNotes)
-        anyHeld = anyHeld || held;
-    if (! anyHeld && cachedLazyTrigger == trigger::note)
+    // The last held note released: a held note is a byte of 1.
+    if (cachedLazyTrigger == trigger::note && std::memchr (heldNotes.data(), 1, heldNotes.size()) == nullptr)
         lazy.stop();
 }
 

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <iterator>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace audiotest;
 namespace slot = kelvor::slot;
@@ -60,6 +62,36 @@ TEST (MidiEventPool, EventsAreDueAtTheirOffsetAndThoseBeyondTheBlockAtItsLastSam
         pool.serviceSample ([&] (const vst2::VstMidiEvent& e) { dueAt[(size_t) e.midiData[1]] = sample; });
     for (size_t i = 0; i < std::size (cases); ++i)
         EXPECT_EQ (dueAt[i], cases[i].dueAt) << "deltaFrames " << cases[i].delta;
+    EXPECT_EQ (pool.queued(), 0);
+}
+
+TEST (MidiEventPool, ANewEventTakesTheLowestFreeRecordAndEventsDueTogetherKeepRecordOrder)
+{
+    // Events due at the same sample are handed on in record order, and a new
+    // event takes the lowest free record: here the one the first event left.
+    kelvor::MidiEventPool pool;
+    host::MidiEventList first;
+    first.add (1, 0x90, 1, 100);  // record 1, due at sample 0
+    first.add (10, 0x90, 2, 100); // record 2, due at sample 9
+    first.add (10, 0x90, 3, 100); // record 3, due at sample 9
+    pool.add (first.events());
+    pool.limitToBlock (64);
+
+    std::vector<std::pair<int, int>> handed; // (sample, note)
+    int sample = 0;
+    const auto service = [&] { pool.serviceSample ([&] (const vst2::VstMidiEvent& e) { handed.emplace_back (sample, e.midiData[1]); }); };
+    for (; sample < 5; ++sample)
+        service();
+    ASSERT_EQ (handed, (std::vector<std::pair<int, int>> { { 0, 1 } }));
+
+    host::MidiEventList later;
+    later.add (5, 0x90, 4, 100); // five servicing calls on: due at sample 9, in record 1
+    later.add (6, 0x90, 5, 100); // record 4, due at sample 10
+    pool.add (later.events());
+    EXPECT_EQ (pool.queued(), 4);
+    for (; sample < 64; ++sample)
+        service();
+    EXPECT_EQ (handed, (std::vector<std::pair<int, int>> { { 0, 1 }, { 9, 4 }, { 9, 2 }, { 9, 3 }, { 10, 5 } }));
     EXPECT_EQ (pool.queued(), 0);
 }
 
