@@ -4,7 +4,7 @@
 // The sound is defined sample by sample: MIDI servicing, pan position (lazy
 // modulator, spring return or the stored value, confined between the
 // limits), optional Doppler delay, volume, balance pan law, bypass, clip,
-// meters. processReplacing computes it in runs: a run is at most 16 samples
+// meters. `process` computes it in runs: a run is at most 16 samples
 // and ends before the next housekeeping mark (every mark is a multiple of 16
 // samples) and before the next due MIDI event, so everything that may change
 // a value inside a block happens on the first sample of a run. A run reads the
@@ -816,6 +816,7 @@ void PanProcessor::noteOff (int note) noexcept
 {
     heldNotes[(size_t) (note & 0x7F)] = false;
     // The last held note released: a held note is a byte of 1.
+    static_assert (sizeof (bool) == 1);
     if (cachedLazyTrigger == trigger::note && std::memchr (heldNotes.data(), 1, heldNotes.size()) == nullptr)
         lazy.stop();
 }
