@@ -3,6 +3,8 @@
 #
 #   core/model    <- core/settings, core/midi, core/presets <- core/engine
 #                 <- core/editor <- core/plugin
+#   the editor sees the engine only through its interfaces (EditorEngine.h,
+#   EditorLink.h) and the modulator's tables (LazyTables.h);
 #   core/resources is used by the editor only; platform/ never includes core/;
 #   no include climbs out of its folder with ".."; the system layer's
 #   implementation headers (sys/common/, sys/posix/, sys/windows/) stay inside
@@ -26,6 +28,9 @@ declare -A allowed=(
   [core/plugin]="core/model core/settings core/midi core/presets core/engine core/resources core/editor"
 )
 
+# The engine's headers the editor may include.
+editor_engine_headers="core/engine/EditorEngine.h core/engine/EditorLink.h core/engine/LazyTables.h"
+
 bad=0
 report() { echo "$1: $2"; bad=1; }
 
@@ -47,6 +52,10 @@ for folder in "${!allowed[@]}"; do
     ok=0
     for a in ${allowed[$folder]}; do [ "$layer" = "$a" ] && ok=1; done
     [ $ok = 1 ] || report "$where" "$folder may not include $target"
+    if [ $ok = 1 ] && [ "$folder" = core/editor ] && [ "$layer" = core/engine ]; then
+      grep -qw -- "$target" <<<"$editor_engine_headers" \
+        || report "$where" "the editor sees the engine through EditorEngine.h, not $target"
+    fi
   done < <(includes "$folder")
 done
 

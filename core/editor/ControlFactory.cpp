@@ -1,6 +1,6 @@
 #include "core/editor/ControlFactory.h"
 
-#include "core/engine/APlugin.h"
+#include "core/engine/EditorEngine.h"
 #include "core/model/ParameterTable.h"
 
 namespace kelvor
@@ -11,7 +11,7 @@ gui::Rect toRect (skin::Box b) { return gui::Rect::fromSize (b.x, b.y, b.w, b.h)
 bool isSlot (int tag) { return tag >= 0 && tag < kNumParams; }
 } // namespace
 
-ControlFactory::ControlFactory (gui::ControlListener& l, APlugin& e, const EditorSkin& s, ControlRegistry& r)
+ControlFactory::ControlFactory (gui::ControlListener& l, EditorEngine& e, const EditorSkin& s, ControlRegistry& r)
     : listener (l), engine (e), skin (s), registry (r)
 {
 }

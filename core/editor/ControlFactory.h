@@ -27,12 +27,12 @@
 
 namespace kelvor
 {
-class APlugin;
+class EditorEngine;
 
 class ControlFactory
 {
 public:
-    ControlFactory (gui::ControlListener& listener, APlugin& engine, const EditorSkin& skin, ControlRegistry& registry);
+    ControlFactory (gui::ControlListener& listener, EditorEngine& engine, const EditorSkin& skin, ControlRegistry& registry);
 
     /// A two-state switch; null without its bitmap. Registered with the parameter tool-tip.
     std::unique_ptr<TOnOff> makeSwitch (const skin::ControlSpec& entry);
@@ -70,7 +70,7 @@ private:
     void enrol (gui::Control& control, bool menuIndexed, bool parameterTooltip);
 
     gui::ControlListener& listener;
-    APlugin& engine;
+    EditorEngine& engine;
     const EditorSkin& skin;
     ControlRegistry& registry;
 };

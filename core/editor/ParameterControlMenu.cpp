@@ -1,6 +1,7 @@
 #include "core/editor/ParameterControlMenu.h"
 
-#include "core/engine/APlugin.h"
+#include "core/engine/EditorEngine.h"
+#include "core/model/ProgramRecord.h"
 
 namespace kelvor::parameterMenu
 {
@@ -10,7 +11,7 @@ constexpr char kSeparator[] = "-";
 constexpr char kDisabled[] = "-G";
 } // namespace
 
-std::vector<std::string> entries (APlugin& engine, int slot)
+std::vector<std::string> entries (EditorEngine& engine, int slot)
 {
     char name[kProgramNameSize + 1] = {}, display[kProgramNameSize + 1] = {};
     engine.getParameterName (slot, name);
@@ -40,7 +41,7 @@ std::vector<std::string> entries (APlugin& engine, int slot)
     return out;
 }
 
-void choose (APlugin& engine, int slot, std::string_view text)
+void choose (EditorEngine& engine, int slot, std::string_view text)
 {
     if (text == kSetToDefault)
         engine.setToDefault (slot);

@@ -12,7 +12,7 @@
 
 namespace kelvor
 {
-class APlugin;
+class EditorEngine;
 
 namespace parameterMenu
 {
@@ -34,8 +34,8 @@ inline constexpr char kClearAllMidi[] = "Clear All MIDI";
 
 /// The entries for parameter `slot`, in the menu convention ("-" a
 /// separator, "-G" a line that cannot be chosen).
-std::vector<std::string> entries (APlugin& engine, int slot);
+std::vector<std::string> entries (EditorEngine& engine, int slot);
 /// Carries out the entry chosen for `slot`; other texts do nothing.
-void choose (APlugin& engine, int slot, std::string_view text);
+void choose (EditorEngine& engine, int slot, std::string_view text);
 } // namespace parameterMenu
 } // namespace kelvor

@@ -63,7 +63,7 @@ std::vector<std::string> entries (uEditor& editor)
 
 void choose (uEditor& editor, std::string_view text)
 {
-    APlugin& engine = editor.engine();
+    EditorEngine& engine = editor.engine();
     SettingsStore& settings = engine.settingsStore();
     for (int i = 0; i < 3; ++i)
         if (text == kSizeEntries[i])

@@ -161,7 +161,7 @@ gui::MouseResult THorizontalSlider::onMouseDown (gui::Point p, gui::Buttons butt
         return gui::MouseResult::handledNoFurtherEvents;
     draggingLimit = false;
     leftSelected = false;
-    APlugin& engine = editor->engine();
+    EditorEngine& engine = editor->engine();
     const gui::Rect& r = getRect();
 
     // The right button opens the control menu anywhere on the display; only
@@ -253,7 +253,7 @@ gui::MouseResult THorizontalSlider::onMouseMoved (gui::Point p, gui::Buttons but
     uEditor* editor = editorOf (*this);
     if (editor == nullptr || ! (buttons & gui::mouse::left))
         return gui::MouseResult::handled;
-    APlugin& engine = editor->engine();
+    EditorEngine& engine = editor->engine();
     const gui::Rect& r = getRect();
 
     if (draggingLimit)
@@ -333,7 +333,7 @@ bool THorizontalSlider::onWheel (gui::Point, float distance, gui::Buttons)
     uEditor* editor = editorOf (*this);
     if (editor == nullptr)
         return false;
-    APlugin& engine = editor->engine();
+    EditorEngine& engine = editor->engine();
     if (engine.isOn (slot::lazyModeOn) || engine.stepIndex (slot::springTime) != springStep::off)
         return false;
     engine.nudgeParameter (slot::disruptAmount, distance > 0.0f ? 1 : (distance < 0.0f ? -1 : 0));

@@ -61,7 +61,7 @@ void TLFOScreen::draw (gui::DrawContext& dc)
     uEditor* editor = editorOf (*this);
     if (editor == nullptr)
         return;
-    APlugin& engine = editor->engine();
+    EditorEngine& engine = editor->engine();
     const gui::Rect b = box();
     const int w = b.width(), h = b.height();
     if (w <= 0 || h <= 0)

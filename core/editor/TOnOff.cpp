@@ -2,6 +2,7 @@
 
 #include "core/editor/myFrame.h"
 #include "core/editor/uEditor.h"
+#include "core/midi/ControllerMap.h"
 
 namespace kelvor
 {

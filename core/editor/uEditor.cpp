@@ -11,6 +11,7 @@
 #include "sys/Clock.h"
 #include "sys/Process.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -32,8 +33,8 @@ std::unique_ptr<gui::PlatformWindow> makeX11Window (gui::Frame& frame, void* par
 bool isSlot (int index) { return index >= 0 && index < kNumParams; }
 } // namespace
 
-uEditor::uEditor (APlugin& e, Options options)
-    : vst2::EditorBase (&e), plugin (e), clock (options.clock ? std::move (options.clock) : std::function<std::uint32_t()> (sys::tickMillis)),
+uEditor::uEditor (EditorEngine& e, Options options)
+    : vst2::EditorBase (&e.hostEffect()), plugin (e), clock (options.clock ? std::move (options.clock) : std::function<std::uint32_t()> (sys::tickMillis)),
       makeWindow (options.makeWindow ? std::move (options.makeWindow) : WindowMaker (makeX11Window)),
       openOnDesktop (options.openOnDesktop ? std::move (options.openOnDesktop)
                                            : std::function<bool (const std::string&)> (sys::openWithDesktop)),
@@ -98,7 +99,8 @@ bool uEditor::open (void* parent)
     editedSlot = -1;
 
     char product[vst2::kVstMaxProductStrLen + 1] = {};
-    plugin.getHostProductString (product);
+    const std::string hostProduct = plugin.hostProduct();
+    std::memcpy (product, hostProduct.data(), std::min (hostProduct.size(), sizeof (product) - 1));
     product[24] = 0;
     for (char& c : product)
         if ((unsigned char) c < 32)

@@ -33,7 +33,7 @@
 #include "core/editor/LearnMarker.h"
 #include "core/editor/UpdateCheck.h"
 #include "core/editor/myFrame.h"
-#include "core/engine/APlugin.h"
+#include "core/engine/EditorEngine.h"
 #include "core/engine/EditorLink.h"
 #include "gui/PlatformWindow.h"
 #include "sys/PausableTask.h"
@@ -73,11 +73,11 @@ public:
     };
 
     /// Attaches itself to the engine as its editor (the engine's editor flag is set).
-    explicit uEditor (APlugin& engine, Options options = {});
+    explicit uEditor (EditorEngine& engine, Options options = {});
     /// Closes the window if it is open and detaches from the engine.
     ~uEditor() override;
 
-    APlugin& engine() const noexcept { return plugin; }
+    EditorEngine& engine() const noexcept { return plugin; }
 
     // ---- the host's requests (vst2::EditorBase) ----
     /// The frame's size: the front background at the editor's scale; while
@@ -209,8 +209,13 @@ private:
     // screens
     void showViews (const std::vector<gui::View*>& views, std::shared_ptr<gui::Bitmap> background);
     // the manager screen (uEditorManager.cpp)
-    /// A control of the manager screen changed; false when it is none of them.
-    bool managerValueChanged (gui::Control* control, Role role);
+    /// The manager screen's controls.
+    void managerModeChosen (bool findMode, float value);
+    void managerOrderChanged (Role role, float value);
+    void searchFieldChanged();
+    void findClicked();
+    void clearClicked();
+    void managerButtonReleased (gui::Control& control);
     /// The idle on the manager screen: a new snapshot of the library when it changed.
     void idleManager();
     /// The list the manager screen shows (preset list or results), or null.
@@ -222,6 +227,28 @@ private:
     void folderClicked();
     /// A click on the result list asked for a result: the folder list shows its folder.
     void resultClicked (const library::KeyParts& key);
+    // the control routes (uEditorCommands.cpp)
+    /// What a control's change does, by the control's role, and when it acts.
+    struct ControlRoute
+    {
+        enum class Act
+        {
+            always,   ///< every change
+            pressed,  ///< a button pressed (value above 0.5)
+            released, ///< a button released (value below 0.5)
+            never     ///< the control acts by itself
+        };
+        Role role;
+        Act act;
+        void (*handler) (uEditor& editor, gui::Control& control, float value);
+        bool actsOn (float value) const noexcept;
+    };
+    /// The route of a role (null for none).
+    static const ControlRoute* routeOf (Role role) noexcept;
+    /// A parameter control's change: its parameter, as automation.
+    void parameterChanged (gui::Control& control, float value);
+    /// The preset or folder menu of the front screen chose an entry.
+    void libraryMenuChosen (gui::Control& control, Role role);
     // commands
     void openHelp();
     // menus and MIDI learn (uEditorMenus.cpp)
@@ -235,7 +262,7 @@ private:
     void endOpenGestures();
     std::uint32_t now() const { return clock(); }
 
-    APlugin& plugin;
+    EditorEngine& plugin;
     std::function<std::uint32_t()> clock;
     WindowMaker makeWindow;
     std::function<bool (const std::string&)> openOnDesktop;

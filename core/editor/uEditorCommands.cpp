@@ -1,4 +1,4 @@
-// uEditor: what the controls' changes do (the command table), edit gestures
+// uEditor: what the controls' changes do (the control routes), edit gestures
 // towards the host, the wheel, and the help document and home page.
 
 #include "core/editor/uEditor.h"
@@ -18,114 +18,125 @@ constexpr float kWheelStep = 0.05f;
 
 } // namespace
 
+// The one route from a control to the engine and the editor: each role's
+// handler and when it acts. Buttons act when pressed (the front and back
+// screens) or when released (the manager's buttons, Find and Clear); menus,
+// switches and fields act on every change.
+const uEditor::ControlRoute* uEditor::routeOf (Role role) noexcept
+{
+    using Act = ControlRoute::Act;
+    static constexpr ControlRoute kControlRoutes[] = {
+        { Role::none, Act::always, [] (uEditor& e, gui::Control& c, float v) { e.parameterChanged (c, v); } },
+        { Role::presetMenu, Act::always, [] (uEditor& e, gui::Control& c, float) { e.libraryMenuChosen (c, Role::presetMenu); } },
+        { Role::folderMenu, Act::always, [] (uEditor& e, gui::Control& c, float) { e.libraryMenuChosen (c, Role::folderMenu); } },
+        { Role::settingsButton, Act::never, nullptr }, // its menu opens from the button itself
+        { Role::versionReadout, Act::never, nullptr },
+        { Role::ecsMenu, Act::always,
+          [] (uEditor& e, gui::Control& c, float) {
+              if (auto* menu = dynamic_cast<gui::OptionMenu*> (&c))
+                  e.ecsCommand (menu->getCurrentIndex());
+          } },
+        { Role::orig, Act::pressed, [] (uEditor& e, gui::Control&, float) { e.plugin.presetLibrary().session().commands.revertToOriginal(); } },
+        { Role::edit, Act::pressed, [] (uEditor& e, gui::Control&, float) { e.plugin.presetLibrary().session().commands.revertToEdited(); } },
+        { Role::help, Act::pressed, [] (uEditor& e, gui::Control&, float) { e.openHelp(); } },
+        { Role::backArea, Act::pressed, [] (uEditor& e, gui::Control&, float) { e.showBackScreen(); } },
+        { Role::fullFrameArea, Act::pressed, [] (uEditor& e, gui::Control&, float) { e.showFrontScreen(); } },
+        { Role::manager, Act::pressed,
+          [] (uEditor& e, gui::Control&, float) {
+              if (e.shownScreen == Screen::manager)
+                  e.showFrontScreen();
+              else
+                  e.showManagerScreen();
+          } },
+        { Role::webArea, Act::pressed, [] (uEditor& e, gui::Control&, float) { e.openHomePage(); } },
+        { Role::resetLeft, Act::pressed, [] (uEditor& e, gui::Control&, float) { e.resetPan (e.plugin.programValue (slot::disruptLeft) * 0.5f); } },
+        { Role::resetCentre, Act::pressed, [] (uEditor& e, gui::Control&, float) { e.resetPan (0.5f); } },
+        { Role::resetRight, Act::pressed,
+          [] (uEditor& e, gui::Control&, float) { e.resetPan (e.plugin.programValue (slot::disruptRight) * 0.5f + 0.5f); } },
+        { Role::resetLimits, Act::pressed,
+          [] (uEditor& e, gui::Control&, float) {
+              e.plugin.setToDefault (slot::disruptLeft);
+              e.plugin.setToDefault (slot::disruptRight);
+          } },
+        { Role::keyboardSwitch, Act::always, [] (uEditor& e, gui::Control&, float v) { e.setKeyboard (v > 0.5f); } },
+        { Role::midiPresetSwitch, Act::always,
+          [] (uEditor& e, gui::Control&, float v) { e.plugin.settingsStore().writeFlag (settings::kMidiPreset, v > 0.5f); } },
+        { Role::midiBankSwitch, Act::always,
+          [] (uEditor& e, gui::Control&, float v) { e.plugin.settingsStore().writeFlag (settings::kMidiBank, v > 0.5f); } },
+        // The pick-up state stays as it is.
+        { Role::midiCaptureSwitch, Act::always,
+          [] (uEditor& e, gui::Control&, float v) { e.plugin.settingsStore().writeFlag (settings::kMidiCapture, v > 0.5f); } },
+        { Role::screenSizeMenu, Act::always,
+          [] (uEditor& e, gui::Control& c, float) {
+              if (auto* menu = dynamic_cast<TOptionMenu*> (&c))
+              {
+                  e.setScreenSize (menu->getCurrentIndex());
+                  menu->setCaption (menu->getCurrentText());
+              }
+          } },
+        // The manager screen (uEditorManager.cpp).
+        { Role::listModeRadio, Act::always, [] (uEditor& e, gui::Control&, float v) { e.managerModeChosen (false, v); } },
+        { Role::findModeRadio, Act::always, [] (uEditor& e, gui::Control&, float v) { e.managerModeChosen (true, v); } },
+        { Role::starSwitch, Act::always, [] (uEditor& e, gui::Control&, float v) { e.managerOrderChanged (Role::starSwitch, v); } },
+        { Role::dateOrderSwitch, Act::always, [] (uEditor& e, gui::Control&, float v) { e.managerOrderChanged (Role::dateOrderSwitch, v); } },
+        { Role::searchField, Act::always, [] (uEditor& e, gui::Control&, float) { e.searchFieldChanged(); } },
+        { Role::findButton, Act::released, [] (uEditor& e, gui::Control&, float) { e.findClicked(); } },
+        { Role::clearButton, Act::released, [] (uEditor& e, gui::Control&, float) { e.clearClicked(); } },
+        { Role::managerButton, Act::released, [] (uEditor& e, gui::Control& c, float) { e.managerButtonReleased (c); } },
+    };
+    for (const ControlRoute& route : kControlRoutes)
+        if (route.role == role)
+            return &route;
+    return nullptr;
+}
+
+bool uEditor::ControlRoute::actsOn (float value) const noexcept
+{
+    switch (act)
+    {
+        case Act::always: return true;
+        case Act::pressed: return value > 0.5f;
+        case Act::released: return value < 0.5f;
+        case Act::never: return false;
+    }
+    return false;
+}
+
 void uEditor::valueChanged (gui::Control* control)
 {
     if (! frameObject || ! screenSet || control == nullptr)
         return;
     const float value = control->getValue();
-    const bool pressed = value > 0.5f;
-    SettingsStore& settings = plugin.settingsStore();
-    if (managerValueChanged (control, screenSet->roleOf (control)))
-        return;
-    switch (screenSet->roleOf (control))
-    {
-        case Role::presetMenu:
-        case Role::folderMenu:
-            if (auto* menu = dynamic_cast<TOptionMenu*> (control); menu != nullptr && presetMenuSet)
-            {
-                if (screenSet->roleOf (control) == Role::presetMenu)
-                    presetMenuSet->presetChosen (menu->getLastChoice());
-                else
-                    presetMenuSet->folderChosen (menu->getLastChoice());
-                // The menus, captions and values show what the entry did.
-                refreshNow();
-            }
-            return;
-        case Role::settingsButton:
-        case Role::versionReadout:
-            return;
-        case Role::ecsMenu:
-            if (auto* menu = dynamic_cast<gui::OptionMenu*> (control))
-                ecsCommand (menu->getCurrentIndex());
-            return;
-        case Role::orig:
-            if (pressed)
-                plugin.presetLibrary().session().commands.revertToOriginal();
-            return;
-        case Role::edit:
-            if (pressed)
-                plugin.presetLibrary().session().commands.revertToEdited();
-            return;
-        case Role::help:
-            if (pressed)
-                openHelp();
-            return;
-        case Role::backArea:
-            if (pressed)
-                showBackScreen();
-            return;
-        case Role::fullFrameArea:
-            if (pressed)
-                showFrontScreen();
-            return;
-        case Role::manager:
-            if (pressed)
-            {
-                if (shownScreen == Screen::manager)
-                    showFrontScreen();
-                else
-                    showManagerScreen();
-            }
-            return;
-        case Role::webArea:
-            if (pressed)
-                openHomePage();
-            return;
-        case Role::resetLeft:
-            if (pressed)
-                resetPan (plugin.programValue (slot::disruptLeft) * 0.5f);
-            return;
-        case Role::resetCentre:
-            if (pressed)
-                resetPan (0.5f);
-            return;
-        case Role::resetRight:
-            if (pressed)
-                resetPan (plugin.programValue (slot::disruptRight) * 0.5f + 0.5f);
-            return;
-        case Role::resetLimits:
-            if (pressed)
-            {
-                plugin.setToDefault (slot::disruptLeft);
-                plugin.setToDefault (slot::disruptRight);
-            }
-            return;
-        case Role::keyboardSwitch: setKeyboard (pressed); return;
-        case Role::midiPresetSwitch: settings.writeFlag (settings::kMidiPreset, pressed); return;
-        case Role::midiBankSwitch: settings.writeFlag (settings::kMidiBank, pressed); return;
-        case Role::midiCaptureSwitch: settings.writeFlag (settings::kMidiCapture, pressed); return; // the pick-up state stays
-        case Role::screenSizeMenu:
-            if (auto* menu = dynamic_cast<TOptionMenu*> (control))
-            {
-                const int index = menu->getCurrentIndex();
-                setScreenSize (index);
-                menu->setCaption (menu->getCurrentText());
-            }
-            return;
-        case Role::none: break;
-        default: return; // the manager screen's own controls (above)
-    }
+    const ControlRoute* route = routeOf (screenSet->roleOf (control));
+    if (route != nullptr && route->handler != nullptr && route->actsOn (value))
+        route->handler (*this, *control, value);
+}
 
-    const int tag = control->getTag();
+void uEditor::libraryMenuChosen (gui::Control& control, Role role)
+{
+    auto* menu = dynamic_cast<TOptionMenu*> (&control);
+    if (menu == nullptr || ! presetMenuSet)
+        return;
+    if (role == Role::presetMenu)
+        presetMenuSet->presetChosen (menu->getLastChoice());
+    else
+        presetMenuSet->folderChosen (menu->getLastChoice());
+    // The menus, captions and values show what the entry did.
+    refreshNow();
+}
+
+void uEditor::parameterChanged (gui::Control& control, float value)
+{
+    const int tag = control.getTag();
     if (tag == slot::leftRightLock)
     {
         // Locking makes the right limit the mirror of the left one first.
-        if (pressed)
+        if (value > 0.5f)
             plugin.setParameterAutomated (slot::disruptRight, 1.0f - plugin.getParameter (slot::disruptLeft));
         plugin.setParameterAutomated (slot::leftRightLock, value);
         return;
     }
-    if (auto* menu = dynamic_cast<TOptionMenu*> (control); menu != nullptr && menu == screenSet->parameterMenu (tag))
+    if (auto* menu = dynamic_cast<TOptionMenu*> (&control); menu != nullptr && menu == screenSet->parameterMenu (tag))
     {
         plugin.setStep (tag, menu->getCurrentIndex());
         if (tag == slot::restPosition)

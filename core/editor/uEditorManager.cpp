@@ -79,71 +79,62 @@ void uEditor::resultClicked (const library::KeyParts& key)
         }
 }
 
-bool uEditor::managerValueChanged (gui::Control* control, Role role)
+void uEditor::managerModeChosen (bool findMode, float value)
 {
-    const float value = control->getValue();
-    switch (role)
+    if (value < 0.5f)
+        return;
+    browser->findMode = findMode;
+    showManagerScreen();
+}
+
+void uEditor::managerOrderChanged (Role role, float value)
+{
+    (role == Role::starSwitch ? browser->starredOnly : browser->dateOrder) = value >= 1.0f;
+    // The positions of the range's ends now name other presets.
+    if (screenSet->presetList)
+        screenSet->presetList->forgetSelectionEnds();
+    showManagerScreen();
+}
+
+void uEditor::searchFieldChanged()
+{
+    if (screenSet->searchField)
+        runSearch (screenSet->searchField->getText());
+}
+
+void uEditor::findClicked()
+{
+    if (! screenSet->searchField)
+        return;
+    const std::string text = plugin.dialogs().textInput (kSearchCaption, kSearchLabel, screenSet->searchField->getText());
+    if (! text.empty())
     {
-        case Role::listModeRadio:
-        case Role::findModeRadio:
-            if (value >= 0.5f)
-            {
-                browser->findMode = role == Role::findModeRadio;
-                showManagerScreen();
-            }
-            return true;
-        case Role::starSwitch:
-        case Role::dateOrderSwitch:
-            (role == Role::starSwitch ? browser->starredOnly : browser->dateOrder) = value >= 1.0f;
-            // The positions of the range's ends now name other presets.
-            if (screenSet->presetList)
-                screenSet->presetList->forgetSelectionEnds();
-            showManagerScreen();
-            return true;
-        case Role::searchField:
-            if (screenSet->searchField)
-                runSearch (screenSet->searchField->getText());
-            return true;
-        case Role::findButton:
-            if (value < 0.5f && screenSet->searchField)
-            {
-                const std::string text =
-                    plugin.dialogs().textInput (kSearchCaption, kSearchLabel, screenSet->searchField->getText());
-                if (! text.empty())
-                {
-                    screenSet->searchField->setText (text);
-                    runSearch (text);
-                }
-            }
-            return true;
-        case Role::clearButton:
-            if (value < 0.5f)
-            {
-                if (screenSet->searchField)
-                    screenSet->searchField->setText ({});
-                runSearch ({});
-            }
-            return true;
-        case Role::managerButton:
-        {
-            const int index = screenSet->managerButtonIndex (control);
-            // A button acts when it is released.
-            if (value < 0.5f && index >= 0 && presetMenuSet)
-            {
-                presetMenuSet->runCommand (presetmenu::kManagerButtons[std::size_t (index)]);
-                control->setValue (0.0f);
-                control->setDirty();
-                browser->refreshNow();
-                if (TColumnList* list = visibleList())
-                    list->setDirty();
-                if (screenSet->folderList)
-                    screenSet->folderList->setDirty();
-                refreshNow();
-            }
-            return true;
-        }
-        default: return false;
+        screenSet->searchField->setText (text);
+        runSearch (text);
     }
+}
+
+void uEditor::clearClicked()
+{
+    if (screenSet->searchField)
+        screenSet->searchField->setText ({});
+    runSearch ({});
+}
+
+void uEditor::managerButtonReleased (gui::Control& control)
+{
+    const int index = screenSet->managerButtonIndex (&control);
+    if (index < 0 || ! presetMenuSet)
+        return;
+    presetMenuSet->runCommand (presetmenu::kManagerButtons[std::size_t (index)]);
+    control.setValue (0.0f);
+    control.setDirty();
+    browser->refreshNow();
+    if (TColumnList* list = visibleList())
+        list->setDirty();
+    if (screenSet->folderList)
+        screenSet->folderList->setDirty();
+    refreshNow();
 }
 
 void uEditor::requestResultStep (PresetLibrary& library, const BankStore& store, int delta)

@@ -13,6 +13,7 @@
 #include "core/editor/WebAddresses.h"
 #include "core/settings/SettingsNames.h"
 #include "gui/OptionMenu.h"
+#include "core/midi/ControllerMap.h"
 
 namespace kelvor
 {

@@ -50,9 +50,6 @@ APlugin::APlugin (vst2::audioMasterCallback hostCallback, Options options)
     mirror = std::make_unique<SettingsMirror> (settings);
     storeRelaxed (midiChannelFilter, startup.midiChannel);
 
-    // The modulator's output smoothing is the same for every sample (0.6).
-    lazy.setSmoothing (audio::kLazySmoothing);
-
     startLibrary (std::move (options.openFolder));
 
     // The chunk and staging images start as copies of the program.
@@ -64,6 +61,72 @@ APlugin::APlugin (vst2::audioMasterCallback hostCallback, Options options)
 }
 
 APlugin::~APlugin() = default;
+
+// ---------------------------------------------------------------- audio
+
+void APlugin::setSampleRate (float sr)
+{
+    if (std::fabs (getSampleRate() - sr) < 1e-5f)
+        return;
+    const float rate = sr >= 100.0f ? sr : 100.0f;
+    vst2::Effect::setSampleRate (rate);
+    processor.setSampleRate (rate);
+}
+
+void APlugin::processReplacing (float** inputs, float** outputs, vst2::VstInt32 sampleFrames)
+{
+    if (midiChannelRereadPending.exchange (false, std::memory_order_acquire))
+        readMidiChannel();
+    processor.process (inputs, outputs, sampleFrames);
+}
+
+void APlugin::process (float**, float** outputs, vst2::VstInt32 sampleFrames)
+{
+    // The legacy accumulating call: MIDI is serviced sample by sample as in
+    // processReplacing, the outputs are silent.
+    if (outputs == nullptr)
+        return;
+    midiPool.limitToBlock (sampleFrames);
+    for (vst2::VstInt32 i = 0; i < sampleFrames; ++i)
+    {
+        if (midiPool.queued() > 0)
+            midiPool.serviceSample ([this] (const vst2::VstMidiEvent& e) { serviceMidiEvent (e); });
+        outputs[0][i] = 0.0f;
+        outputs[1][i] = 0.0f;
+    }
+}
+
+void APlugin::resetEverything() noexcept
+{
+    processor.requestRuntimeReset();
+    midiChannelRereadPending.store (true, std::memory_order_release);
+}
+
+void APlugin::blockStarts() noexcept
+{
+    // Deferred preset loads run here, between two blocks, unless a program
+    // switch is under way on another thread.
+    if (! loadRelaxed (loadingGuard))
+        serviceDeferredLoads();
+}
+
+void APlugin::housekeepingMark() noexcept
+{
+    if (loadRelaxed (pendingBankChange))
+    {
+        storeRelaxed (pendingBankChange, false);
+        applyBankChange (loadRelaxed (pendingBankFolder));
+    }
+    if (loadRelaxed (editorRefreshPending))
+    {
+        storeRelaxed (editorRefreshPending, false);
+        if (editorVisible() && ! editorRefreshRunning.exchange (true))
+        {
+            editorLink->refreshControls();
+            storeRelaxed (editorRefreshRunning, false);
+        }
+    }
+}
 
 // ---------------------------------------------------------------- parameters
 
@@ -266,24 +329,12 @@ void APlugin::selectProgramRecord()
         applyParameter (i, values.programValue (i));
 
     recordRecentPreset();
-    resetAudioStateToProgram();
+    processor.resetToProgram();
     readMidiChannel();
     stopSpring();
 
     storeRelaxed (loadingGuard, false);
     requestEditorRefresh();
-}
-
-void APlugin::resetAudioStateToProgram() noexcept
-{
-    // The audio state follows the new values without glide. Most of it
-    // belongs to the audio thread, which applies the reset at the start of its
-    // next block (applyPendingProgramReset); what other threads may read is
-    // set here at once.
-    const float pan = ParameterValues::clamp01 (values.programValue (slot::disruptAmount));
-    storeSlot (quantizedPanValue, 2.0f * pan - 1.0f);
-    storeSlot (springPosition, pan);
-    programResetPending.store (true, std::memory_order_release);
 }
 
 std::string APlugin::programNameForHost() const
@@ -310,6 +361,14 @@ bool APlugin::getProgramNameIndexed (vst2::VstInt32, vst2::VstInt32 index, char*
 }
 
 // ---------------------------------------------------------------- host queries
+
+std::string APlugin::hostProduct() const
+{
+    char product[kHostStringSize] = {};
+    getHostProductString (product);
+    product[kHostStringSize - 1] = 0;
+    return product;
+}
 
 bool APlugin::beginEdit (vst2::VstInt32 index)
 {

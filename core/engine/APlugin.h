@@ -1,21 +1,20 @@
 #pragma once
-// APlugin: the effect. It owns every piece of engine state — the parameter
-// slots and their copies, the single program record, the audio path's state,
-// the lazy modulator, the Doppler delay, the settings it reads and the link
-// to its editor — and answers the host through the VST 2.4 layer.
+// APlugin: the effect. It owns the engine — the parameter slots and their
+// copies, the single program record, the pan processor (the audio path and
+// its state), MIDI intake, the settings it reads, the preset library and the
+// link to its editor — and answers the host through the VST 2.4 layer.
 //
 // Threads: the host's audio thread runs processReplacing/processEvents; any
 // thread may set or get parameters, switch the program or move chunks; the
 // editor calls in from the user-interface thread. Slots are floats written
 // whole (Slots.h); work for the audio thread is requested through flags.
 
-#include "core/engine/AudioRun.h"
-#include "core/engine/DopplerDelay.h"
+#include "core/engine/EditorEngine.h"
 #include "core/engine/EditorLink.h"
 #include "core/engine/HostClass.h"
 #include "core/engine/HostReport.h"
-#include "core/engine/LazyModulator.h"
 #include "core/engine/MidiEventPool.h"
+#include "core/engine/PanProcessor.h"
 #include "core/engine/ParameterValues.h"
 #include "core/engine/StateChunk.h"
 #include "core/midi/ControllerMap.h"
@@ -31,11 +30,9 @@
 #include "sys/Dialogs.h"
 #include "vst2/Effect.h"
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
-#include <limits>
 #include <memory>
 #include <random>
 #include <span>
@@ -53,7 +50,7 @@ constexpr vst2::VstInt32 kVendorVersion = 0x10000;
 constexpr vst2::VstInt32 kUniqueId = vst2::fourCC ("KlVr");
 } // namespace identity
 
-class APlugin : public vst2::Effect, private ValueSource
+class APlugin : public vst2::Effect, public EditorEngine, private ValueSource, private AudioPathLink
 {
 public:
     /// Construction seams for tests and tools; the defaults are what a host gets.
@@ -101,6 +98,7 @@ public:
     bool getVendorString (char* text) override;
     bool getProductString (char* text) override;
     vst2::VstInt32 getVendorVersion() override { return identity::kVendorVersion; }
+    std::string hostProduct() const override;
     vst2::VstIntPtr vendorSpecific (vst2::VstInt32 index, vst2::VstIntPtr value, void* ptr, float opt) override;
     vst2::VstInt32 canDo (char* text) override;
     vst2::VstInt32 processEvents (vst2::VstEvents* events) override;
@@ -109,102 +107,100 @@ public:
 
     // ---- parameter operations (editor, menus, presets) ----
     /// The current value is at least 0.5 (false for slots out of range).
-    bool isOn (int index) const noexcept { return values.current (index) >= 0.5f; }
+    bool isOn (int index) const noexcept override { return values.isOn (index); }
     /// The step of a stepped slot (0 for continuous slots and slots out of range).
-    int stepIndex (int index) const noexcept { return ParameterValues::isSlot (index) ? stepIndexOf (descriptorOf (index), values.current (index)) : 0; }
-    void setStep (int index, int step);
-    void setToDefault (int index);
+    int stepIndex (int index) const noexcept override { return values.step (index); }
+    void setStep (int index, int step) override;
+    void setToDefault (int index) override;
     void switchOn (int index) { setParameterAutomated (index, 1.0f); }
     void switchOff (int index) { setParameterAutomated (index, 0.0f); }
-    void nudgeParameter (int index, int delta);
+    void nudgeParameter (int index, int delta) override;
     std::string decodeText (int firstSlot, int count, TextPlace source) const;
     void encodeText (const std::string& text, int firstSlot, int count, TextPlace target);
     bool hasPresetName() const;
     bool editorVisible() const noexcept;
     /// "Set to Value": asks for a value in the parameter's unit and applies it.
-    void askParameterValue (int index);
+    void askParameterValue (int index) override;
 
     // ---- pan position helpers used by the editor ----
-    void startSpring() noexcept;
-    void stopSpring() noexcept;
-    float quantizedPan() const noexcept;
+    void startSpring() noexcept override { processor.startSpring(); }
+    void stopSpring() noexcept override { processor.stopSpring(); }
+    float quantizedPan() const noexcept override { return processor.quantizedPan(); }
 
     // ---- MIDI learn and the controller map (APluginControl.cpp) ----
     // User-interface thread; only the audio parameters (slots 1-19) can be
     // bound, every other index does nothing.
     /// "Latch to MIDI": the next controller (or pitch bend) that arrives is
     /// bound to `index`. Choosing it again while that learn waits gives it up.
-    void latchToMidi (int index) noexcept;
+    void latchToMidi (int index) noexcept override;
     /// "Unlatch MIDI": frees every entry that drives `index` (in memory and in
     /// the settings) and gives up a learn waiting for it.
-    void unlatchMidi (int index);
+    void unlatchMidi (int index) override;
     /// "Set MIDI CC": asks for a controller number (128 = pitch bend) and binds it.
-    void setMidiController (int index);
+    void setMidiController (int index) override;
     /// "Clear All MIDI": frees every entry; controllers bound afterwards pick
     /// up from the parameters' present values.
-    void clearAllMidi();
+    void clearAllMidi() override;
     /// Every parameter picks up from its present value; none is latched.
-    void resetPickup() noexcept;
+    void resetPickup() noexcept override;
     /// The slot a learn waits for, 0 while none waits.
-    int learnTarget() const noexcept { return controllers.armedTarget(); }
+    int learnTarget() const noexcept override { return controllers.armedTarget(); }
     /// The controller map as stored (after the learned bindings still queued
     /// for the settings are written).
-    ControllerEntries storedControllerMap();
+    ControllerEntries storedControllerMap() override;
     /// Loads a controller-map file the user chooses ("Load ECS").
-    void loadEcsFile();
+    void loadEcsFile() override;
     /// Saves the controller map to a file the user chooses ("Save ECS").
-    void saveEcsFile();
+    void saveEcsFile() override;
     /// The MIDI input channel dialog: stores an answer 0 (Omni) .. 16, then
     /// reads the channel again.
-    void askMidiInputChannel();
+    void askMidiInputChannel() override;
     /// Takes the stored MIDI input channel into use.
     void readMidiChannel() noexcept;
     /// "Reset Everything": the audio thread forgets the transport state,
     /// restarts the modulator, releases the held notes and reads the MIDI
     /// channel again at the start of its next block. Parameters, presets, the
     /// controller map and the settings stay as they are.
-    void resetEverything() noexcept { runtimeResetPending.store (true, std::memory_order_release); }
+    void resetEverything() noexcept override;
     /// "Set to Random": 0..1 in steps of 1/32767.
-    float randomValue();
+    float randomValue() override;
 
     // ---- editor attachment ----
     /// The editor object registers itself once; the flags follow its window.
-    void attachEditor (EditorLink* link, vst2::EditorBase* editorBase);
-    void setEditorBuilding (bool on) noexcept { storeRelaxed (editorBuilding, on); }
-    void setEditorReady (bool on) noexcept { storeRelaxed (editorReady, on); }
+    vst2::Effect& hostEffect() noexcept override { return *this; }
+    void attachEditor (EditorLink* link, vst2::EditorBase* editorBase) override;
+    void setEditorBuilding (bool on) noexcept override { storeRelaxed (editorBuilding, on); }
+    void setEditorReady (bool on) noexcept override { storeRelaxed (editorReady, on); }
 
     // ---- state for the other parts of the core ----
-    bool isModified() const noexcept { return values.isModified(); }
+    bool isModified() const noexcept override { return values.isModified(); }
     const HostClass& hostClass() const noexcept { return host; }
-    float defaultValue (int index) const noexcept { return descriptorOf (index).defaultValue; }
-    int stepCount (int index) const noexcept { return descriptorOf (index).stepCount; }
+    float defaultValue (int index) const noexcept override { return descriptorOf (index).defaultValue; }
+    int stepCount (int index) const noexcept override { return descriptorOf (index).stepCount; }
     /// A copy of the program record, read slot by slot.
     ProgramRecord programSnapshot() const { return values.programSnapshot(); }
-    float programValue (int index) const noexcept { return values.programValue (index); }
-    sys::Dialogs& dialogs() noexcept { return *dialogService; }
-    SettingsStore& settingsStore() noexcept { return settings; }
+    float programValue (int index) const noexcept override { return values.programValue (index); }
+    sys::Dialogs& dialogs() noexcept override { return *dialogService; }
+    SettingsStore& settingsStore() noexcept override { return settings; }
     const SettingsMirror& settingsMirror() const noexcept { return *mirror; }
-    const StartupSettings& startupSettings() const noexcept { return startup; }
+    const StartupSettings& startupSettings() const noexcept override { return startup; }
     int32_t midiChannel() const noexcept { return loadRelaxed (midiChannelFilter); }
-    float tempo() const noexcept { return tempoBpm; }
-    float samplesPerWholeNote() const noexcept { return wholeNoteSamples; }
+    float tempo() const noexcept { return processor.tempo(); }
+    float samplesPerWholeNote() const noexcept { return processor.samplesPerWholeNote(); }
     /// A preset load is asked for, being read, or waiting for the audio thread.
-    bool presetLoadPending() const noexcept { return library && library->loadInProgress(); }
+    bool presetLoadPending() const noexcept override { return library && library->loadInProgress(); }
     /// Requests an editor refresh at the audio path's next 16384-sample mark.
     void requestEditorRefresh() noexcept { storeRelaxed (editorRefreshPending, true); }
 
     // ---- audio-thread state, read by tests and tools on the audio thread ----
-    const LazyModulator& lazyModulator() const noexcept { return lazy; }
+    /// The audio path (its modulator, held notes, meters).
+    const PanProcessor& panProcessor() const noexcept { return processor; }
     int queuedMidiEvents() const noexcept { return midiPool.queued(); }
-    bool noteHeld (int note) const noexcept { return note >= 0 && note < 128 && heldNotes[(size_t) note]; }
-    /// Meters: input L, input R, output L, output R (before the editor's ×4).
-    const std::array<float, 4>& meterLevels() const noexcept { return meters; }
     bool bankChangePending() const noexcept { return loadRelaxed (pendingBankChange); }
     int32_t bankChangeFolder() const noexcept { return loadRelaxed (pendingBankFolder); }
-    bool springActiveNow() const noexcept { return loadRelaxed (springActive); }
 
     /// The preset library (bank store, commands, deferred loads).
-    PresetLibrary& presetLibrary() noexcept { return *library; }
+    PresetLibrary& presetLibrary() noexcept override { return *library; }
 
 private:
     /// The preset name carried in the program record's name slots.
@@ -219,7 +215,6 @@ private:
     bool answerVendorRequest (vst2::VstInt32 code, vst2::VstIntPtr value, void* ptr, float opt) const;
     /// Writes controller map entries, after the learned ones still queued.
     void storeMapEntries (std::span<const MapEntryWrite> entries);
-    void resetAudioStateToProgram() noexcept;
     /// setParameter without reporting: clamp, store, tell the editor.
     void applyParameter (int index, float value);
     /// After a restored state: "Revert to Original" goes back to the named
@@ -283,26 +278,14 @@ private:
     /// Construction: the library scans and loads its start-up preset.
     void startLibrary (FolderOpener openFolder);
 
-    // ---- audio path (APluginAudio.cpp) ----
-    void beginBlock() noexcept;
-    void applyPendingRateChange() noexcept;
-    void applyPendingProgramReset() noexcept;
-    void applyPendingRuntimeReset() noexcept;
-    void serviceHousekeeping() noexcept;
-    void refreshModeCaches() noexcept;
-    void refreshControlCaches() noexcept;
-    void readHostTime() noexcept;
-    void serviceMidiSample() noexcept;
-    void processRun (const float* inL, const float* inR, float* outL, float* outR, int length) noexcept;
-    void panPositions (float panBefore) noexcept;
-    void lazyPositions (float left, float right) noexcept;
-    void springPositions (float left, float right) noexcept;
-    void quantizedPanRun (float panBefore, int quantizationBefore, int divisorBefore) noexcept;
-    void dopplerRun () noexcept;
-    void volumeRun () noexcept;
-    float volumeGain (float smoothed) noexcept;
-    void panGainRun () noexcept;
-    void outputRun (bool bypassed, const float* fromL, const float* fromR) noexcept;
+    // ---- what the pan processor asks of the engine (audio thread) ----
+    /// Deferred preset loads, unless a program switch runs on another thread.
+    void blockStarts() noexcept override;
+    /// Bank change and editor refresh.
+    void housekeepingMark() noexcept override;
+    const vst2::VstTimeInfo* hostTime (vst2::VstInt32 filter) noexcept override { return getTimeInfo (filter); }
+    EditorLink* visibleEditor() const noexcept override { return editorVisible() ? editorLink : nullptr; }
+    void midiEvent (const vst2::VstMidiEvent& e) noexcept override { serviceMidiEvent (e); }
 
     // ---- MIDI intake (APluginMidi.cpp) ----
     void serviceMidiEvent (const vst2::VstMidiEvent& e) noexcept;
@@ -339,79 +322,21 @@ private:
     // The three chunk images (host chunks and the bank store's scratch program).
     ChunkImages chunkImages;
 
-    // Audio path state. The floats that other threads read or write
-    // (tempo, whole note, spring, quantized pan) go through loadSlot/storeSlot;
-    // the rest belongs to the audio thread alone. Work requested by other
-    // threads arrives through the pending flags and is carried out at the
-    // start of the next block.
-    float tempoBpm = 120.0f;
-    float wholeNoteSamples = 240.0f * 44100.0f / 120.0f;
-    std::atomic<bool> springActive { false };
-    float springPosition = 0.5f;
-    float springRate = 0.0f;
-    float quantizedPanValue = 0.0f;
-    float smoothedVolume = 0.75f;
-    float leftGain = 1.0f;
-    float rightGain = 1.0f;
-    float smoothedLazyPhase = 0.0f;
-    float smoothedDopplerAmount = 0.5f;
-    int transportState = -1;
-
-    LazyModulator lazy;
-    DopplerDelay doppler;
-    float audioRate = 44100.0f;                  ///< the rate the modulator and delay run at
-    std::atomic<float> pendingRate { 44100.0f }; ///< set by setSampleRate
-    std::atomic<bool> rateChangePending { false };
-    std::atomic<bool> programResetPending { false };
-    std::atomic<bool> runtimeResetPending { false };
-    uint32_t sampleCounter = 0; ///< every processed sample; wraps freely
-    AudioRun run;               ///< the work area of the current run
-    std::array<float, 4> meters {};
-
-    // Step caches of the audio loop.
-    int cachedQuantization = 0;
-    int quantizationDivisor = 0;
-    int cachedSpringTime = 0;
-    int cachedRestPosition = 0;
-    bool cachedLazyOn = false;
-    bool cachedTempoSync = true;
-    int cachedLazyMode = 0;
-    int cachedLazyTrigger = 0;
-
-    // Arguments of the modulator's last setRate and the gain of the last
-    // volume: each is recomputed only when it changes.
-    float rateSpeed = -1.0f;
-    bool rateSync = false;
-    float rateTempo = -1.0f;
-    float gainVolume = -1.0f;
-    float gainValue = 0.0f;
-
-    // An editor shows the pan slider (asked once per block): only then is
-    // its display value smoothed sample by sample.
-    bool displayShown = false;
-
-    // The host's time information, asked for once per block.
-    bool hostTimeAsked = false;
-    bool hostTimeApplied = false;
-    /// Quantization, spring time, rest position and lazy mode as the control
-    /// caches were last made from them (none yet: NaN).
-    static constexpr float kUnseen = std::numeric_limits<float>::quiet_NaN(); // equals nothing
-    std::array<float, 4> controlValuesSeen { kUnseen, kUnseen, kUnseen, kUnseen };
-    bool hostTimeKnown = false;
-    int32_t hostTimeFlags = 0;
-    float hostTempo = 120.0f;
-
     std::atomic<bool> editorRefreshRunning { false };
 
     // MIDI intake state (audio thread) and the requests it leaves for others.
     MidiEventPool midiPool;
-    std::array<bool, 128> heldNotes {};
+    /// "Reset Everything" reads the MIDI channel again at the next block.
+    std::atomic<bool> midiChannelRereadPending { false };
     int32_t lastControllerNumber = -1;
     int32_t lastControllerValue = -1;
     /// The value of the last bank select (controller 32) received, -1 before the first.
     int32_t lastBankSelectValue = -1;
     std::atomic<bool> pendingBankChange { false };
     std::atomic<int32_t> pendingBankFolder { 0 };
+
+    // The audio path and its state.
+    PanProcessor processor { values, report, midiPool, *this };
 
     // The preset library; destroyed first, so its worker stops before the
     // rest of the engine goes. The audio thread of the latest block is

@@ -1,7 +1,7 @@
 // MIDI intake of APlugin: processEvents fills the fixed event pool, and the
-// audio loop services it sample by sample (MidiEventPool.h). A due event
-// starts or stops the lazy modulator (notes, pitch bend, the trigger's
-// controller), records a preset or folder request for the library (program
+// pan processor services it sample by sample (MidiEventPool.h). A due event
+// goes to the pan processor (notes, pitch bend and the trigger's controller
+// start or stop the lazy modulator), records a preset or folder request for the library (program
 // change, bank select), and drives the controller-to-parameter map with MIDI
 // learn and capture.
 //
@@ -10,9 +10,6 @@
 // and the library only receives requests.
 
 #include "core/engine/APlugin.h"
-
-#include "core/engine/LazyTables.h"
-
 
 namespace kelvor
 {
@@ -47,25 +44,15 @@ void APlugin::serviceMidiEvent (const vst2::VstMidiEvent& e) noexcept
         case kNoteOn:
             if (v > 0)
             {
-                heldNotes[(size_t) n] = true;
-                if (cachedLazyTrigger == trigger::note)
-                    lazy.start (cachedLazyMode);
+                processor.noteOn (n);
                 break;
             }
             [[fallthrough]]; // note on with velocity 0 is a note off
         case kNoteOff:
-        {
-            heldNotes[(size_t) n] = false;
-            bool anyHeld = false;
-            for (bool held : heldNotes)
-                anyHeld = anyHeld || held;
-            if (! anyHeld && cachedLazyTrigger == trigger::note)
-                lazy.stop();
+            processor.noteOff (n);
             break;
-        }
         case kPitchBend:
-            if (cachedLazyTrigger == trigger::pitchBend)
-                lazy.triggerValue (v - controller::kPitchBendCentre, cachedLazyMode);
+            processor.pitchBend (v);
             lastControllerNumber = controller::kPitchBend;
             // 14 bits, LSB first: 0 … 0.99993896.
             mapController (controller::kPitchBend, ((float) n / 128.0f + (float) v) / 128.0f);
@@ -105,9 +92,7 @@ void APlugin::controllerEvent (int number, int value) noexcept
         mapController (number, (float) value * controller::kValueScale);
     }
 
-    const int t = cachedLazyTrigger;
-    if (t >= trigger::modWheel && kLazyTriggerController[(size_t) t] == number)
-        lazy.triggerValue (value, cachedLazyMode);
+    processor.controller (number, value);
 }
 
 void APlugin::mapController (int entry, float x) noexcept

@@ -9,6 +9,7 @@ constexpr char kReserved1Marker = 99;
 
 MidiEventPool::MidiEventPool() noexcept
 {
+    dueAt.fill (kNever);
     for (vst2::VstMidiEvent& e : records)
     {
         e.type = vst2::kVstMidiType;
@@ -43,13 +44,18 @@ void MidiEventPool::limitToBlock (int frames) noexcept
 
 void MidiEventPool::addOne (const vst2::VstMidiEvent& e) noexcept
 {
+    // The lowest free record: the one above the highest taken when every
+    // record below it holds an event (the usual case), else the first gap.
     int free = 0;
-    for (int r = 1; r < kRecords; ++r)
-        if (records[(size_t) r].deltaFrames == kFree)
-        {
-            free = r;
-            break;
-        }
+    if (count == highest)
+        free = highest + 1 < kRecords ? highest + 1 : 0;
+    else
+        for (int r = 1; r < highest; ++r)
+            if (records[(size_t) r].deltaFrames == kFree)
+            {
+                free = r;
+                break;
+            }
     if (free == 0 || count >= kCapacity)
         return;
     ++count;

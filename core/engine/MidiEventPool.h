@@ -55,21 +55,23 @@ public:
         const uint64_t now = clock++;
         if (now < nextDue)
             return;
+        // A free record is due never, so one comparison tells a due record
+        // from a later or a free one.
         uint64_t earliest = kNever;
         for (int r = 1; r <= highest; ++r)
         {
-            vst2::VstMidiEvent& e = records[(size_t) r];
-            if (e.deltaFrames == kFree)
-                continue;
-            if (dueAt[(size_t) r] > now)
+            const uint64_t at = dueAt[(size_t) r];
+            if (at > now)
             {
-                earliest = dueAt[(size_t) r] < earliest ? dueAt[(size_t) r] : earliest;
+                earliest = at < earliest ? at : earliest;
                 continue;
             }
             if (count > 0)
                 --count;
+            vst2::VstMidiEvent& e = records[(size_t) r];
             due (static_cast<const vst2::VstMidiEvent&> (e));
             e.deltaFrames = kFree;
+            dueAt[(size_t) r] = kNever;
         }
         nextDue = earliest;
         while (highest > 0 && records[(size_t) highest].deltaFrames == kFree)
@@ -91,7 +93,8 @@ private:
     void addOne (const vst2::VstMidiEvent& e) noexcept;
 
     std::array<vst2::VstMidiEvent, kRecords> records {};
-    std::array<uint64_t, kRecords> dueAt {}; ///< servicing call at which each record is due
+    /// Servicing call at which each record is due (never for a free record).
+    std::array<uint64_t, kRecords> dueAt {};
     int count = 0;
     // Highest record index that may hold an event: records are taken lowest
     // first, so servicing never needs to look above it.

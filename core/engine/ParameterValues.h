@@ -49,6 +49,10 @@ public:
     /// The current value limited to 0..1 (what getParameter answers).
     float value (int index) const noexcept { return clamp01 (current (index)); }
     float programValue (int index) const noexcept { return isSlot (index) ? loadSlot (program.values[(size_t) index]) : 0.0f; }
+    /// The current value is at least 0.5 (false for slots out of range).
+    bool isOn (int index) const noexcept { return current (index) >= 0.5f; }
+    /// The step of a stepped slot (0 for continuous slots and slots out of range).
+    int step (int index) const noexcept { return isSlot (index) ? stepIndexOf (descriptorOf (index), current (index)) : 0; }
     bool isModified() const noexcept { return modified.load (std::memory_order_relaxed); }
     /// A copy of the program record, read slot by slot.
     ProgramRecord programSnapshot() const;

@@ -322,16 +322,16 @@ TEST (MidiControl, ResetEverythingIsCarriedOutByTheNextBlock)
     notes.add (0, 0x90, 60, 100);
     rig.send (notes);
     rig.process (1);
-    ASSERT_TRUE (rig->noteHeld (60));
-    ASSERT_TRUE (rig->lazyModulator().isRunning());
+    ASSERT_TRUE (rig->panProcessor().noteHeld (60));
+    ASSERT_TRUE (rig->panProcessor().lazyModulator().isRunning());
     ASSERT_TRUE (rig.settings().writeNumber (names::kMidiChannel, 5));
 
     rig->resetEverything();
-    EXPECT_TRUE (rig->noteHeld (60)) << "nothing changes before the audio thread's next block";
+    EXPECT_TRUE (rig->panProcessor().noteHeld (60)) << "nothing changes before the audio thread's next block";
     EXPECT_EQ (rig->midiChannel(), -1);
     rig.process (1);
-    EXPECT_FALSE (rig->noteHeld (60));
-    EXPECT_FALSE (rig->lazyModulator().isRunning()) << "restarted for the Note trigger: waits for a note";
+    EXPECT_FALSE (rig->panProcessor().noteHeld (60));
+    EXPECT_FALSE (rig->panProcessor().lazyModulator().isRunning()) << "restarted for the Note trigger: waits for a note";
     EXPECT_EQ (rig->midiChannel(), 4);
     EXPECT_FLOAT_EQ (rig->getParameter (slot::volume), 0.75f);
 }

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <iterator>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace audiotest;
 namespace slot = kelvor::slot;
@@ -63,6 +65,36 @@ TEST (MidiEventPool, EventsAreDueAtTheirOffsetAndThoseBeyondTheBlockAtItsLastSam
     EXPECT_EQ (pool.queued(), 0);
 }
 
+TEST (MidiEventPool, ANewEventTakesTheLowestFreeRecordAndEventsDueTogetherKeepRecordOrder)
+{
+    // Events due at the same sample are handed on in record order, and a new
+    // event takes the lowest free record: here the one the first event left.
+    kelvor::MidiEventPool pool;
+    host::MidiEventList first;
+    first.add (1, 0x90, 1, 100);  // record 1, due at sample 0
+    first.add (10, 0x90, 2, 100); // record 2, due at sample 9
+    first.add (10, 0x90, 3, 100); // record 3, due at sample 9
+    pool.add (first.events());
+    pool.limitToBlock (64);
+
+    std::vector<std::pair<int, int>> handed; // (sample, note)
+    int sample = 0;
+    const auto service = [&] { pool.serviceSample ([&] (const vst2::VstMidiEvent& e) { handed.emplace_back (sample, e.midiData[1]); }); };
+    for (; sample < 5; ++sample)
+        service();
+    ASSERT_EQ (handed, (std::vector<std::pair<int, int>> { { 0, 1 } }));
+
+    host::MidiEventList later;
+    later.add (5, 0x90, 4, 100); // five servicing calls on: due at sample 9, in record 1
+    later.add (6, 0x90, 5, 100); // record 4, due at sample 10
+    pool.add (later.events());
+    EXPECT_EQ (pool.queued(), 4);
+    for (; sample < 64; ++sample)
+        service();
+    EXPECT_EQ (handed, (std::vector<std::pair<int, int>> { { 0, 1 }, { 9, 4 }, { 9, 2 }, { 9, 3 }, { 10, 5 } }));
+    EXPECT_EQ (pool.queued(), 0);
+}
+
 TEST (MidiIntake, EventsFarBeyondTheirBlockNeverStarveThePool)
 {
     // 250 events with huge offsets used to hold every record for hours of
@@ -90,17 +122,17 @@ TEST (MidiIntake, NotesStartAndStopTheModulator)
     rig.setStep (slot::lazyTrigger, kTriggerNote);
     rig.set (slot::lazyModeOn, 1.0f);
     rig.process (16);
-    ASSERT_FALSE (rig->lazyModulator().isRunning()); // parked until a note
+    ASSERT_FALSE (rig->panProcessor().lazyModulator().isRunning()); // parked until a note
 
     // A note on and its note off in one block: the modulator ran in between.
-    const float parked = rig->lazyModulator().phase();
+    const float parked = rig->panProcessor().lazyModulator().phase();
     host::MidiEventList list;
     list.add (0, 0x90, 60, 100);
     list.add (100, 0x80, 60, 0);
     rig.send (list);
     rig.process (120);
-    EXPECT_FALSE (rig->lazyModulator().isRunning());
-    EXPECT_NE (rig->lazyModulator().phase(), parked);
+    EXPECT_FALSE (rig->panProcessor().lazyModulator().isRunning());
+    EXPECT_NE (rig->panProcessor().lazyModulator().phase(), parked);
 
     // Two overlapping notes: releasing the first keeps it running.
     list.clear();
@@ -109,10 +141,10 @@ TEST (MidiIntake, NotesStartAndStopTheModulator)
     list.add (50, 0x80, 60, 0);
     rig.send (list);
     rig.process (64);
-    EXPECT_TRUE (rig->lazyModulator().isRunning());
+    EXPECT_TRUE (rig->panProcessor().lazyModulator().isRunning());
     sendOne (rig, 0, 0x90, 64, 0); // note on with velocity 0 is a note off
     rig.process (1);
-    EXPECT_FALSE (rig->lazyModulator().isRunning());
+    EXPECT_FALSE (rig->panProcessor().lazyModulator().isRunning());
     EXPECT_EQ (rig->queuedMidiEvents(), 0);
 }
 
@@ -122,31 +154,31 @@ TEST (MidiIntake, ModWheelZeroStopsAndAnyOtherValueStartsFromTheStartPhase)
     rig.setStep (slot::lazyTrigger, kTriggerModWheel);
     rig.set (slot::lazyModeOn, 1.0f); // "L > R": start phase 0.75
     rig.process (64);
-    ASSERT_FALSE (rig->lazyModulator().isRunning());
+    ASSERT_FALSE (rig->panProcessor().lazyModulator().isRunning());
 
     sendOne (rig, 0, 0xB0, 1, 64);
     rig.process (1);
-    ASSERT_TRUE (rig->lazyModulator().isRunning());
-    EXPECT_NEAR (rig->lazyModulator().phase(), 0.75f, 1e-4f);
+    ASSERT_TRUE (rig->panProcessor().lazyModulator().isRunning());
+    EXPECT_NEAR (rig->panProcessor().lazyModulator().phase(), 0.75f, 1e-4f);
     rig.process (4000);
-    const float moved = rig->lazyModulator().phase();
+    const float moved = rig->panProcessor().lazyModulator().phase();
     EXPECT_GT (moved, 0.76f);
 
     sendOne (rig, 0, 0xB0, 1, 100); // already running: no restart
     rig.process (1);
-    EXPECT_GT (rig->lazyModulator().phase(), moved);
+    EXPECT_GT (rig->panProcessor().lazyModulator().phase(), moved);
 
     sendOne (rig, 0, 0xB0, 1, 0);
     rig.process (1);
-    EXPECT_FALSE (rig->lazyModulator().isRunning());
-    const float frozen = rig->lazyModulator().phase();
+    EXPECT_FALSE (rig->panProcessor().lazyModulator().isRunning());
+    const float frozen = rig->panProcessor().lazyModulator().phase();
     rig.process (1000);
-    EXPECT_EQ (rig->lazyModulator().phase(), frozen);
+    EXPECT_EQ (rig->panProcessor().lazyModulator().phase(), frozen);
 
     sendOne (rig, 0, 0xB0, 1, 64);
     rig.process (1);
-    EXPECT_TRUE (rig->lazyModulator().isRunning());
-    EXPECT_NEAR (rig->lazyModulator().phase(), 0.75f, 1e-4f);
+    EXPECT_TRUE (rig->panProcessor().lazyModulator().isRunning());
+    EXPECT_NEAR (rig->panProcessor().lazyModulator().phase(), 0.75f, 1e-4f);
 }
 
 TEST (MidiIntake, PitchBendAtTheCentreStopsAndAnyOtherBendStarts)
@@ -163,7 +195,7 @@ TEST (MidiIntake, PitchBendAtTheCentreStopsAndAnyOtherBendStarts)
     {
         sendOne (rig, 0, 0xE0, 0, s.msb);
         rig.process (1);
-        EXPECT_EQ (rig->lazyModulator().isRunning(), s.running) << "bend MSB " << s.msb;
+        EXPECT_EQ (rig->panProcessor().lazyModulator().isRunning(), s.running) << "bend MSB " << s.msb;
     }
 }
 
@@ -209,7 +241,7 @@ TEST (MidiIntake, ChannelFilterPassesOnlyItsChannel)
         for (int channel : { 0, 1, 2, 3, 15 })
         {
             const bool heard = std::find (c.heard.begin(), c.heard.end(), channel) != c.heard.end();
-            EXPECT_EQ (rig->noteHeld (60 + channel), heard) << "stored " << c.stored << ", channel index " << channel;
+            EXPECT_EQ (rig->panProcessor().noteHeld (60 + channel), heard) << "stored " << c.stored << ", channel index " << channel;
         }
         EXPECT_EQ (rig->queuedMidiEvents(), 0); // the others are consumed too
     }
@@ -326,8 +358,8 @@ TEST (MidiIntake, TheLegacyProcessServicesTheQueueInSilence)
     float* ins[2] = { in, in };
     float* outs[2] = { outL, outR };
     rig->process (ins, outs, 4);
-    EXPECT_TRUE (rig->noteHeld (61));
-    EXPECT_TRUE (rig->noteHeld (62));
+    EXPECT_TRUE (rig->panProcessor().noteHeld (61));
+    EXPECT_TRUE (rig->panProcessor().noteHeld (62));
     EXPECT_EQ (rig->queuedMidiEvents(), 0);
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (outL[i] + outR[i], 0.0f);

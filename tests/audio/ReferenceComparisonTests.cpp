@@ -259,9 +259,9 @@ private:
         ASSERT_EQ (rig->programValue (slot::disruptAmount), model.programValue (slot::disruptAmount)) << "block " << index;
         ASSERT_EQ (rig->quantizedPan(), model.quantizedPan()) << "block " << index;
         // Bit for bit (a NaN input leaves a NaN meter in both).
-        ASSERT_EQ (std::memcmp (rig->meterLevels().data(), model.meters().data(), sizeof (float) * 4), 0) << "block " << index;
-        ASSERT_EQ (rig->lazyModulator().isRunning(), model.modulatorRunning()) << "block " << index;
-        ASSERT_EQ (rig->lazyModulator().phase(), model.modulatorPhase()) << "block " << index;
+        ASSERT_EQ (std::memcmp (rig->panProcessor().meterLevels().data(), model.meters().data(), sizeof (float) * 4), 0) << "block " << index;
+        ASSERT_EQ (rig->panProcessor().lazyModulator().isRunning(), model.modulatorRunning()) << "block " << index;
+        ASSERT_EQ (rig->panProcessor().lazyModulator().phase(), model.modulatorPhase()) << "block " << index;
         ASSERT_EQ (editor.calls.size(), model.editorCalls.size()) << "block " << index;
         for (size_t c = 0; c < editor.calls.size(); ++c)
             ASSERT_TRUE (editor.calls[c] == model.editorCalls[c]) << "block " << index << ", editor call " << c << " kind " << editor.calls[c].kind << "/" << model.editorCalls[c].kind << " index " << editor.calls[c].index << "/" << model.editorCalls[c].index << " value " << editor.calls[c].values[0] << "/" << model.editorCalls[c].values[0];

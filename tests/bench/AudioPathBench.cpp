@@ -41,6 +41,8 @@ using namespace bench;
 namespace
 {
 Environment* environment = nullptr;
+/// × copy loop at most for a static pan with 64 MIDI events per block.
+constexpr double kMidi64EventsGoal = 20;
 
 void perSample (benchmark::State& state)
 {
@@ -255,7 +257,7 @@ private:
         if (peer >= 0)
             std::printf ("| DPF PingPongPan (the peer, an LFO panner) | | | %.1f× | 1 | %.2f |\n", peer, nsPerSample.at ("PingPongPan"));
         if (ratio ("Midi64Events") >= 0)
-            std::printf ("| static pan with 64 MIDI events per block | | | %.1f× | %s | %.2f |\n", ratio ("Midi64Events"),
+            std::printf ("| static pan with 64 MIDI events per block | | ≤ %.0f× | %.1f× | %s | %.2f |\n", kMidi64EventsGoal, ratio ("Midi64Events"),
                          againstPeer (ratio ("Midi64Events")).c_str(), nsPerSample.at ("Midi64Events"));
     }
 

@@ -14,11 +14,11 @@ namespace fs = std::filesystem;
 namespace slot = kelvor::slot;
 
 const std::vector<ModeInfo> kModes {
-    { Mode::staticPan, "StaticPan", "static pan (lazy, spring and Doppler off)", 32, 9 },
-    { Mode::defaultProgram, "DefaultProgram", "default program (\"01 Centre Stage\")", 32, 9 },
-    { Mode::lazy, "LazyMode", "lazy mode", 67, 19 },
-    { Mode::doppler, "DopplerOn", "Doppler on", 70, 28 },
-    { Mode::lazyDoppler, "LazyDoppler", "lazy + Doppler", 160, 45 },
+    { Mode::staticPan, "StaticPan", "static pan (lazy, spring and Doppler off)", 32, 4 },
+    { Mode::defaultProgram, "DefaultProgram", "default program (\"01 Centre Stage\")", 32, 4 },
+    { Mode::lazy, "LazyMode", "lazy mode", 67, 10 },
+    { Mode::doppler, "DopplerOn", "Doppler on", 70, 14 },
+    { Mode::lazyDoppler, "LazyDoppler", "lazy + Doppler", 160, 24 },
 };
 
 const ModeInfo* findMode (const std::string& name)

@@ -368,11 +368,11 @@ TEST (SettingsMenu, ScreenSizeAboutWebSiteAndReset)
     note.add (0, 0x90, 64, 90);
     rig.engine.send (note);
     rig.engine.process (1);
-    ASSERT_TRUE (rig.fx().noteHeld (64));
+    ASSERT_TRUE (rig.fx().panProcessor().noteHeld (64));
     chooseSetting (rig, "Reset Everything");
-    EXPECT_TRUE (rig.fx().noteHeld (64));
+    EXPECT_TRUE (rig.fx().panProcessor().noteHeld (64));
     rig.engine.process (1);
-    EXPECT_FALSE (rig.fx().noteHeld (64));
+    EXPECT_FALSE (rig.fx().panProcessor().noteHeld (64));
 
     // The channel entry opens the channel dialog.
     rig.dialogs().answerText ("12");

@@ -146,7 +146,7 @@ TEST (EditorControls, ParameterMenusStepWithArrowsAndWheelAndSetTheChosenStep)
     rig.click (destination);
     EXPECT_EQ (rig.window->popupCount(), 1);
     EXPECT_EQ (rig.fx().stepIndex (slot::restPosition), 2);
-    EXPECT_TRUE (rig.fx().springActiveNow());
+    EXPECT_TRUE (rig.fx().panProcessor().springActive());
 }
 
 TEST (EditorControls, PanDisplayLabelsLimitsLockAndLazyMode)
@@ -476,10 +476,10 @@ TEST (EditorControls, MetersClampEveryLevelAndTheEnginesMetersRecoverFromABroken
     rig.engine.process (4096, std::numeric_limits<float>::quiet_NaN());
     rig.engine.process (4096, std::numeric_limits<float>::infinity());
     rig.engine.process (48000, 0.25f);
-    for (float m : rig.fx().meterLevels())
+    for (float m : rig.fx().panProcessor().meterLevels())
     {
         EXPECT_TRUE (std::isfinite (m));
         EXPECT_LT (m, 1.0f);
     }
-    EXPECT_NEAR (rig.fx().meterLevels()[0], 0.25f, 0.01f);
+    EXPECT_NEAR (rig.fx().panProcessor().meterLevels()[0], 0.25f, 0.01f);
 }

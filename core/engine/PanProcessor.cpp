@@ -1,10 +1,10 @@
-// The audio path of APlugin: the pan processor run by processReplacing, the
-// spring return, and the housekeeping the audio loop does for other threads.
+// The audio path: the pan processor the engine runs once per block, the
+// spring return, and the requests other threads leave for the audio loop.
 //
 // The sound is defined sample by sample: MIDI servicing, pan position (lazy
 // modulator, spring return or the stored value, confined between the
 // limits), optional Doppler delay, volume, balance pan law, bypass, clip,
-// meters. processReplacing computes it in runs: a run is at most 16 samples
+// meters. `process` computes it in runs: a run is at most 16 samples
 // and ends before the next housekeeping mark (every mark is a multiple of 16
 // samples) and before the next due MIDI event, so everything that may change
 // a value inside a block happens on the first sample of a run. A run reads the
@@ -21,16 +21,22 @@
 // change, editor refresh) are picked up at the start of a block or at the
 // 16384-sample mark. Nothing here allocates, locks or waits.
 
-#include "core/engine/APlugin.h"
+#include "core/engine/PanProcessor.h"
 
 #include "core/engine/AudioPathConstants.h"
 #include "core/engine/AudioRun.h"
 #include "core/engine/DenormalGuard.h"
+#include "core/engine/EditorLink.h"
 #include "core/engine/FloatLimits.h"
+#include "core/engine/HostReport.h"
 #include "core/engine/LazyTables.h"
+#include "core/engine/MidiEventPool.h"
+#include "core/engine/ParameterValues.h"
+#include "core/midi/ControllerMap.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #if defined(__SSE__)
 #include <xmmintrin.h>
@@ -124,12 +130,15 @@ void applyGains (float* out, const float* from, const RunLane& gain, const RunLa
 
 // ---------------------------------------------------------------- requests from other threads
 
-void APlugin::setSampleRate (float sr)
+PanProcessor::PanProcessor (ParameterValues& v, HostReport& r, MidiEventPool& midi, AudioPathLink& l) noexcept
+    : values (v), report (r), midiPool (midi), link (l)
 {
-    if (std::fabs (getSampleRate() - sr) < 1e-5f)
-        return;
-    const float rate = sr >= 100.0f ? sr : 100.0f;
-    vst2::Effect::setSampleRate (rate);
+    // The modulator's output smoothing is the same for every sample (0.6).
+    lazy.setSmoothing (audio::kLazySmoothing);
+}
+
+void PanProcessor::setSampleRate (float rate) noexcept
+{
     storeSlot (wholeNoteSamples, 240.0f * rate / loadSlot (tempoBpm));
     // The modulator and the delay line belong to the audio thread: it
     // re-initializes them for the new rate at the start of its next block.
@@ -137,19 +146,30 @@ void APlugin::setSampleRate (float sr)
     rateChangePending.store (true, std::memory_order_release);
 }
 
-void APlugin::applyPendingRateChange() noexcept
+void PanProcessor::resetToProgram() noexcept
+{
+    // Most of the state belongs to the audio thread, which applies the reset
+    // at the start of its next block (applyPendingProgramReset); what other
+    // threads may read is set here at once.
+    const float pan = clamp01 (values.programValue (slot::disruptAmount));
+    storeSlot (quantizedPanValue, 2.0f * pan - 1.0f);
+    storeSlot (springPosition, pan);
+    programResetPending.store (true, std::memory_order_release);
+}
+
+void PanProcessor::applyPendingRateChange() noexcept
 {
     if (! rateChangePending.exchange (false, std::memory_order_acquire))
         return;
     audioRate = pendingRate.load (std::memory_order_relaxed);
     lazy.initialize (audioRate);
     lazy.setSmoothing (audio::kLazySmoothing);
-    lazy.restart (stepIndex (slot::lazyMode), stepIndex (slot::lazyTrigger));
+    lazy.restart (values.step (slot::lazyMode), values.step (slot::lazyTrigger));
     rateSpeed = -1.0f; // the increment was cleared: set the rate again
     doppler.initialize (audioRate);
 }
 
-void APlugin::applyPendingProgramReset() noexcept
+void PanProcessor::applyPendingProgramReset() noexcept
 {
     if (! programResetPending.exchange (false, std::memory_order_acquire))
         return;
@@ -162,76 +182,55 @@ void APlugin::applyPendingProgramReset() noexcept
     rightGain = clamp01 (2.0f * pan);
     smoothedLazyPhase = values.current (slot::lazyPhase);
     smoothedDopplerAmount = values.current (slot::dopplerAmount);
-    cachedLazyMode = stepIndex (slot::lazyMode);
+    cachedLazyMode = values.step (slot::lazyMode);
     lazy.setPhaseOffset (0.0f);
     rateSpeed = values.current (slot::lazySpeed);
-    rateSync = isOn (slot::lazyTempoSync);
+    rateSync = values.isOn (slot::lazyTempoSync);
     rateTempo = loadSlot (tempoBpm);
     lazy.setRate (rateSpeed, rateSync, rateTempo, 1.0f);
     transportState = -1;
-    lazy.restart (cachedLazyMode, stepIndex (slot::lazyTrigger));
-    heldNotes.fill (false);
+    lazy.restart (cachedLazyMode, values.step (slot::lazyTrigger));
+    releaseNotes();
 }
 
-void APlugin::applyPendingRuntimeReset() noexcept
+void PanProcessor::applyPendingRuntimeReset() noexcept
 {
     if (! runtimeResetPending.exchange (false, std::memory_order_acquire))
         return;
     // "Reset Everything": the MIDI-related run-time state starts afresh; the
     // parameters, the program and the settings stay as they are.
     transportState = -1; // the next transport start is detected again
-    cachedLazyMode = stepIndex (slot::lazyMode);
-    cachedLazyTrigger = stepIndex (slot::lazyTrigger);
+    cachedLazyMode = values.step (slot::lazyMode);
+    cachedLazyTrigger = values.step (slot::lazyTrigger);
     lazy.restart (cachedLazyMode, cachedLazyTrigger);
-    heldNotes.fill (false);
-    readMidiChannel();
+    releaseNotes();
 }
 
 // ---------------------------------------------------------------- block and housekeeping
 
-void APlugin::beginBlock() noexcept
+void PanProcessor::beginBlock() noexcept
 {
     hostTimeAsked = hostTimeApplied = false;
-    displayShown = editorVisible();
+    displayShown = link.visibleEditor() != nullptr;
     applyPendingRateChange();
-    // Deferred preset loads run here, between two blocks, unless a program
-    // switch is under way on another thread.
-    if (! loadRelaxed (loadingGuard))
-        serviceDeferredLoads();
+    // Deferred preset loads run here, between two blocks.
+    link.blockStarts();
     applyPendingProgramReset();
     applyPendingRuntimeReset();
 
-    const int trigger = stepIndex (slot::lazyTrigger);
+    const int trigger = values.step (slot::lazyTrigger);
     if (trigger != cachedLazyTrigger)
     {
         cachedLazyTrigger = trigger;
         lazy.restart (cachedLazyMode, trigger);
-        heldNotes.fill (false);
+        releaseNotes();
     }
 }
 
-void APlugin::serviceHousekeeping() noexcept
+void PanProcessor::refreshModeCaches() noexcept
 {
-    if (loadRelaxed (pendingBankChange))
-    {
-        storeRelaxed (pendingBankChange, false);
-        applyBankChange (loadRelaxed (pendingBankFolder));
-    }
-    if (loadRelaxed (editorRefreshPending))
-    {
-        storeRelaxed (editorRefreshPending, false);
-        if (editorVisible() && ! editorRefreshRunning.exchange (true))
-        {
-            editorLink->refreshControls();
-            storeRelaxed (editorRefreshRunning, false);
-        }
-    }
-}
-
-void APlugin::refreshModeCaches() noexcept
-{
-    cachedTempoSync = isOn (slot::lazyTempoSync);
-    const int mode = stepIndex (slot::lazyMode);
+    cachedTempoSync = values.isOn (slot::lazyTempoSync);
+    const int mode = values.step (slot::lazyMode);
     if (mode != cachedLazyMode)
     {
         lazy.restart (mode, cachedLazyTrigger);
@@ -239,7 +238,7 @@ void APlugin::refreshModeCaches() noexcept
     }
 }
 
-void APlugin::readHostTime() noexcept
+void PanProcessor::readHostTime() noexcept
 {
     // The host is asked once per block, at its first 16-sample mark; its
     // answer holds for the whole block, so once applied it changes nothing.
@@ -248,7 +247,7 @@ void APlugin::readHostTime() noexcept
     if (! hostTimeAsked)
     {
         hostTimeAsked = true;
-        const vst2::VstTimeInfo* time = getTimeInfo (audio::kTimeInfoFilter);
+        const vst2::VstTimeInfo* time = link.hostTime (audio::kTimeInfoFilter);
         hostTimeKnown = time != nullptr;
         if (hostTimeKnown)
         {
@@ -282,7 +281,7 @@ void APlugin::readHostTime() noexcept
     transportState = playing ? 1 : 0;
 }
 
-void APlugin::refreshControlCaches() noexcept
+void PanProcessor::refreshControlCaches() noexcept
 {
     readHostTime();
 
@@ -294,21 +293,21 @@ void APlugin::refreshControlCaches() noexcept
         return;
     controlValuesSeen = seen;
 
-    cachedQuantization = stepIndex (slot::quantization);
+    cachedQuantization = values.step (slot::quantization);
     quantizationDivisor = kQuantizationDivisors[(size_t) cachedQuantization];
 
-    const int springTime = stepIndex (slot::springTime);
+    const int springTime = values.step (slot::springTime);
     const bool springWasOff = cachedSpringTime == springStep::off;
     cachedSpringTime = springTime;
     if (springWasOff && springTime != springStep::off)
         startSpring();
 
-    const int rest = stepIndex (slot::restPosition);
+    const int rest = values.step (slot::restPosition);
     if (rest != cachedRestPosition && cachedSpringTime != springStep::off)
         startSpring();
     cachedRestPosition = rest;
 
-    const bool lazyOn = isOn (slot::lazyModeOn);
+    const bool lazyOn = values.isOn (slot::lazyModeOn);
     if (lazyOn != cachedLazyOn)
     {
         if (lazyOn)
@@ -321,7 +320,7 @@ void APlugin::refreshControlCaches() noexcept
 
 // ---------------------------------------------------------------- the stages of a run
 
-void APlugin::lazyPositions (float left, float right) noexcept
+void PanProcessor::lazyPositions (float left, float right) noexcept
 {
     const int n = run.length;
     RunLane& offsets = run.work;
@@ -353,7 +352,7 @@ void APlugin::lazyPositions (float left, float right) noexcept
     lazy.finish (cursor);
 
     // From the modulator's 0..1 to the position between the limits.
-    if (isOn (slot::lazyConstantTime))
+    if (values.isOn (slot::lazyConstantTime))
     {
         // Both halves of the sweep take the same time, however far apart the
         // limits are from the centre.
@@ -374,7 +373,7 @@ void APlugin::lazyPositions (float left, float right) noexcept
     run.moving = n;
 }
 
-void APlugin::springPositions (float left, float right) noexcept
+void PanProcessor::springPositions (float left, float right) noexcept
 {
     const float seen = loadSlot (springPosition);
     const float rate = loadSlot (springRate);
@@ -401,7 +400,7 @@ void APlugin::springPositions (float left, float right) noexcept
     run.moving = k;
 }
 
-void APlugin::panPositions (float panBefore) noexcept
+void PanProcessor::panPositions (float panBefore) noexcept
 {
     // The limits come from the program record: L ≤ 0.5 ≤ R.
     const float left = 0.5f * values.programValue (slot::disruptLeft);
@@ -411,7 +410,7 @@ void APlugin::panPositions (float panBefore) noexcept
     const int n = run.length;
     if (cachedLazyOn)
         lazyPositions (left, right);
-    else if (loadRelaxed (springActive))
+    else if (loadRelaxed (springRunning))
         springPositions (left, right);
 
     if (run.moving <= 1)
@@ -461,10 +460,10 @@ void APlugin::panPositions (float panBefore) noexcept
     else
         return;
     // The engine's own movement is never reported to the host.
-    report.heard (slot::disruptAmount, valueOf (slot::disruptAmount));
+    report.heard (slot::disruptAmount, values.value (slot::disruptAmount));
 }
 
-void APlugin::quantizedPanRun (float panBefore, int quantizationBefore, int divisorBefore) noexcept
+void PanProcessor::quantizedPanRun (float panBefore, int quantizationBefore, int divisorBefore) noexcept
 {
     // Each sample's display target comes from the pan slot as the sample
     // finds it: the first from the slot before the run (and the quantization
@@ -510,7 +509,7 @@ void APlugin::quantizedPanRun (float panBefore, int quantizationBefore, int divi
     storeUnlessReplaced (quantizedPanValue, seen, shown);
 }
 
-void APlugin::dopplerRun () noexcept
+void PanProcessor::dopplerRun () noexcept
 {
     // The delay grows with the distance from the centre, the level falls
     // with it by the "Doppler Volume Amount".
@@ -556,7 +555,7 @@ void APlugin::dopplerRun () noexcept
     doppler.process (run.inL, run.inR, run.delay, run.dopplerL, run.dopplerR, n);
 }
 
-float APlugin::volumeGain (float smoothed) noexcept
+float PanProcessor::volumeGain (float smoothed) noexcept
 {
     const float u = clamp01 (smoothed);
     if (u != gainVolume)
@@ -567,7 +566,7 @@ float APlugin::volumeGain (float smoothed) noexcept
     return gainValue;
 }
 
-void APlugin::volumeRun () noexcept
+void PanProcessor::volumeRun () noexcept
 {
     RunLane& gain = run.gain;
     smooth (smoothedVolume, audio::kParamSmoothA, audio::kParamSmoothB * values.current (slot::volume), gain, run.length);
@@ -578,7 +577,7 @@ void APlugin::volumeRun () noexcept
             gain.at[k] = volumeGain (gain.at[k]);
 }
 
-void APlugin::panGainRun () noexcept
+void PanProcessor::panGainRun () noexcept
 {
     // Balance pan law: the centre leaves both channels at full gain; the
     // gains follow their targets (times the Doppler level) with the slow
@@ -676,7 +675,7 @@ void APlugin::panGainRun () noexcept
     rightGain = gr;
 }
 
-void APlugin::outputRun (bool bypassed, const float* fromL, const float* fromR) noexcept
+void PanProcessor::outputRun (bool bypassed, const float* fromL, const float* fromR) noexcept
 {
     const int n = run.length;
     if (bypassed)
@@ -712,7 +711,7 @@ void APlugin::outputRun (bool bypassed, const float* fromL, const float* fromR) 
     }
 }
 
-void APlugin::processRun (const float* inL, const float* inR, float* outL, float* outR, int length) noexcept
+void PanProcessor::processRun (const float* inL, const float* inR, float* outL, float* outR, int length) noexcept
 {
     run.length = length;
     run.displayDone = false;
@@ -727,7 +726,7 @@ void APlugin::processRun (const float* inL, const float* inR, float* outL, float
     // the mark), control caches.
     const uint32_t n = sampleCounter;
     if ((n & audio::kHousekeepingMask) == 0)
-        serviceHousekeeping();
+        link.housekeepingMark();
     if ((n & audio::kModeCacheMask) == 0)
         refreshModeCaches();
     const float panBefore = values.current (slot::disruptAmount);
@@ -737,12 +736,13 @@ void APlugin::processRun (const float* inL, const float* inR, float* outL, float
 
     panPositions (panBefore);
     quantizedPanRun (panBefore, quantizationBefore, divisorBefore);
-    if ((n & audio::kModeCacheMask) == 0 && editorVisible())
-        editorLink->setParameter (slot::disruptAmount, run.panSlot.steady ? run.panSlot.value : run.panSlot.at[0]);
+    if ((n & audio::kModeCacheMask) == 0)
+        if (EditorLink* editor = link.visibleEditor())
+            editor->setParameter (slot::disruptAmount, run.panSlot.steady ? run.panSlot.value : run.panSlot.at[0]);
 
     const float* fromL = inL;
     const float* fromR = inR;
-    if (isOn (slot::dopplerOn))
+    if (values.isOn (slot::dopplerOn))
     {
         dopplerRun();
         fromL = run.dopplerL;
@@ -756,15 +756,16 @@ void APlugin::processRun (const float* inL, const float* inR, float* outL, float
     // The meters take the first sample's input before the output may
     // overwrite it (a host may process in place).
     const float inputLevelL = audio::meterInput (inL[0]), inputLevelR = audio::meterInput (inR[0]);
-    outputRun (isOn (slot::bypass), fromL, fromR);
+    outputRun (values.isOn (slot::bypass), fromL, fromR);
 
     if ((n & audio::kMeterMask) == 0)
     {
         const float levels[4] = { inputLevelL, inputLevelR, audio::meterInput (outL[0]), audio::meterInput (outR[0]) };
         for (size_t k = 0; k < 4; ++k)
             meters[k] = audio::kMeterA * meters[k] + audio::kMeterB * levels[k];
-        if ((n & audio::kMeterEditorMask) == 0 && editorVisible())
-            editorLink->setMeterLevels (meters[0] * audio::kMeterDisplayScale, meters[1] * audio::kMeterDisplayScale,
+        if ((n & audio::kMeterEditorMask) == 0)
+            if (EditorLink* editor = link.visibleEditor())
+                editor->setMeterLevels (meters[0] * audio::kMeterDisplayScale, meters[1] * audio::kMeterDisplayScale,
                                         meters[2] * audio::kMeterDisplayScale, meters[3] * audio::kMeterDisplayScale);
     }
     sampleCounter += (uint32_t) length;
@@ -772,30 +773,26 @@ void APlugin::processRun (const float* inL, const float* inR, float* outL, float
 
 // ---------------------------------------------------------------- the audio callbacks
 
-void APlugin::serviceMidiSample() noexcept
-{
-    midiPool.serviceSample ([this] (const vst2::VstMidiEvent& e) { serviceMidiEvent (e); });
-}
-
-void APlugin::processReplacing (float** inputs, float** outputs, vst2::VstInt32 sampleFrames)
+void PanProcessor::process (const float* const* inputs, float* const* outputs, int frames) noexcept
 {
     const DenormalGuard noDenormals;
     beginBlock();
-    if (sampleFrames <= 0 || inputs == nullptr || outputs == nullptr)
+    if (frames <= 0 || inputs == nullptr || outputs == nullptr)
         return;
-    midiPool.limitToBlock (sampleFrames);
+    midiPool.limitToBlock (frames);
     const float* in0 = inputs[0];
     const float* in1 = inputs[1];
     float* out0 = outputs[0];
     float* out1 = outputs[1];
+    const auto due = [this] (const vst2::VstMidiEvent& e) { link.midiEvent (e); };
 
-    for (vst2::VstInt32 i = 0; i < sampleFrames;)
+    for (int i = 0; i < frames;)
     {
         // MIDI is serviced at the first sample of a run; the run ends before
         // the next event is due.
         if (midiPool.queued() > 0)
-            serviceMidiSample();
-        int length = std::min (sampleFrames - i, kRun - (int) (sampleCounter & audio::kControlCacheMask));
+            midiPool.serviceSample (due);
+        int length = std::min (frames - i, kRun - (int) (sampleCounter & audio::kControlCacheMask));
         const bool queued = midiPool.queued() > 0;
         if (queued && midiPool.callsUntilDue() < (uint64_t) length)
             length = (int) midiPool.callsUntilDue() + 1;
@@ -806,34 +803,49 @@ void APlugin::processReplacing (float** inputs, float** outputs, vst2::VstInt32 
     }
 }
 
-void APlugin::process (float**, float** outputs, vst2::VstInt32 sampleFrames)
+// ---------------------------------------------------------------- MIDI reactions
+
+void PanProcessor::noteOn (int note) noexcept
 {
-    // The legacy accumulating call: MIDI is serviced sample by sample as in
-    // processReplacing, the outputs are silent.
-    if (outputs == nullptr)
-        return;
-    midiPool.limitToBlock (sampleFrames);
-    for (vst2::VstInt32 i = 0; i < sampleFrames; ++i)
-    {
-        if (midiPool.queued() > 0)
-            serviceMidiSample();
-        outputs[0][i] = 0.0f;
-        outputs[1][i] = 0.0f;
-    }
+    heldNotes[(size_t) (note & 0x7F)] = true;
+    if (cachedLazyTrigger == trigger::note)
+        lazy.start (cachedLazyMode);
+}
+
+void PanProcessor::noteOff (int note) noexcept
+{
+    heldNotes[(size_t) (note & 0x7F)] = false;
+    // The last held note released: a held note is a byte of 1.
+    static_assert (sizeof (bool) == 1);
+    if (cachedLazyTrigger == trigger::note && std::memchr (heldNotes.data(), 1, heldNotes.size()) == nullptr)
+        lazy.stop();
+}
+
+void PanProcessor::pitchBend (int msb) noexcept
+{
+    if (cachedLazyTrigger == trigger::pitchBend)
+        lazy.triggerValue (msb - controller::kPitchBendCentre, cachedLazyMode);
+}
+
+void PanProcessor::controller (int number, int value) noexcept
+{
+    const int t = cachedLazyTrigger;
+    if (t >= trigger::modWheel && kLazyTriggerController[(size_t) t] == number)
+        lazy.triggerValue (value, cachedLazyMode);
 }
 
 // ---------------------------------------------------------------- spring return
 
-void APlugin::startSpring() noexcept
+void PanProcessor::startSpring() noexcept
 {
-    const int time = stepIndex (slot::springTime);
-    const int rest = stepIndex (slot::restPosition);
+    const int time = values.step (slot::springTime);
+    const int rest = values.step (slot::restPosition);
     const float target = kRestPositionTargets[(size_t) rest];
-    const float from = valueOf (slot::disruptAmount);
+    const float from = values.value (slot::disruptAmount);
     if (time == springStep::off || std::fabs (from - target) < kSpringArrived)
     {
         storeSlot (springRate, 0.0f);
-        storeRelaxed (springActive, false);
+        storeRelaxed (springRunning, false);
         return;
     }
     float rate;
@@ -851,15 +863,15 @@ void APlugin::startSpring() noexcept
         rate = from < kInstantCentreSide ? 1.0f : -1.0f;
     storeSlot (springPosition, from);
     storeSlot (springRate, rate);
-    springActive.store (true, std::memory_order_release);
+    springRunning.store (true, std::memory_order_release);
 }
 
-void APlugin::stopSpring() noexcept
+void PanProcessor::stopSpring() noexcept
 {
-    storeRelaxed (springActive, false);
+    storeRelaxed (springRunning, false);
 }
 
-float APlugin::quantizedPan() const noexcept
+float PanProcessor::quantizedPan() const noexcept
 {
     return clamp (loadSlot (quantizedPanValue), -1.0f, 1.0f);
 }
