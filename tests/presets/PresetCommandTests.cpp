@@ -250,6 +250,39 @@ TEST (CommandNames, EveryTypedPresetNameIsCutTo23CharactersWithAMessage)
     }
 }
 
+TEST (CommandNames, TypedPresetNamesWindowsKeepsForDevicesAreRefusedWithAMessage)
+{
+    const std::string reason = "Windows reserves the names CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9, also with an extension";
+    struct Case
+    {
+        const char* command;
+        bool choosesFolder;
+        std::function<void (PresetCommands&)> run;
+    };
+    const Case cases[] = {
+        { "Save Preset As", false, &PresetCommands::savePresetAs },
+        { "Save Preset In Folder", true, &PresetCommands::savePresetInFolder },
+        { "Create New Preset", false, &PresetCommands::createNewPreset },
+        { "Rename Preset", false, &PresetCommands::renamePreset },
+    };
+    for (const Case& c : cases)
+        for (const char* typed : { "CON", "nul", "Com1", "aux.mix" })
+        {
+            SCOPED_TRACE (std::string (c.command) + " " + typed);
+            CommandRig r;
+            r.load ("Other", "Lead");
+            const std::vector<std::string> before = r.presets ("Other");
+            if (c.choosesFolder)
+                r.dialogs.answerText (r.bank.path() + "Other");
+            r.dialogs.answerText (typed);
+            c.run (r.commands);
+            EXPECT_EQ (r.dialogs.messages(),
+                       std::vector<std::string> { "The preset name \"" + std::string (typed) + "\" cannot be used: " + reason });
+            EXPECT_EQ (r.presets ("Other"), before) << "nothing written, nothing renamed";
+            EXPECT_EQ (r.current(), "Other||Lead");
+        }
+}
+
 TEST_F (CommandTest, RenameByLetterCaseReplacesTheFileWithoutAQuestion)
 {
     load ("Other", "Lead");

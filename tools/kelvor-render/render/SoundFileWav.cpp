@@ -3,7 +3,7 @@
 // float, plain or WAVE_FORMAT_EXTENSIBLE), read and written with the scaling
 // libsndfile uses, so that a render reads the same samples on both systems:
 // an integer sample s of n bits reads as s / 2^(n-1); a float written to n
-// bits is rounded to nearest after scaling by 2^(n-1) - 1 (and clipped).
+// bits is scaled by 2^(n-1) - 1 and rounded to nearest.
 
 #include "render/SoundFile.h"
 
@@ -218,10 +218,12 @@ void SoundFileWriter::write (const float* interleavedStereo, int64_t frames)
 {
     std::string out;
     out.reserve ((size_t) frames * 2 * (size_t) handle->bytesPerSample);
-    const auto scaled = [] (float x, double fullScale) {
+    // As libsndfile: the product in single precision, rounded to nearest
+    // (ties to even); beyond full scale clipped (libsndfile would wrap).
+    const auto scaled = [] (float x, float fullScale) {
         if (std::isnan (x))
             return (int32_t) 0;
-        return (int32_t) std::clamp (std::nearbyint ((double) x * fullScale), -fullScale - 1.0, fullScale);
+        return (int32_t) std::clamp (std::nearbyint (x * fullScale), -fullScale - 1.0f, fullScale);
     };
     for (int64_t i = 0; i < frames * 2; ++i)
     {
@@ -233,10 +235,10 @@ void SoundFileWriter::write (const float* interleavedStereo, int64_t frames)
             put32 (out, bits);
         }
         else if (handle->subtype == kPcm16)
-            put16 (out, (uint16_t) scaled (x, 32767.0));
+            put16 (out, (uint16_t) scaled (x, 32767.0f));
         else
         {
-            const uint32_t v = (uint32_t) scaled (x, 8388607.0);
+            const uint32_t v = (uint32_t) scaled (x, 8388607.0f);
             out.push_back ((char) v);
             out.push_back ((char) (v >> 8));
             out.push_back ((char) (v >> 16));
