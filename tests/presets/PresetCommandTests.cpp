@@ -77,7 +77,7 @@ struct CommandRig
         std::set<std::string> found;
         for (const auto& e : fs::recursive_directory_iterator (bank / ""))
             if (e.path().extension() == ".bk1")
-                found.insert (fs::relative (e.path(), bank / "").string());
+                found.insert (fs::relative (e.path(), bank / "").generic_string()); // "/" on both systems
         return found;
     }
 };
@@ -201,7 +201,7 @@ TEST (CommandBackups, EveryCommandThatReplacesAPresetBacksUpTheReplacedFile)
         const std::string before = readFile (r.bank / c.replaced);
         c.run (r.commands);
         const fs::path backup = fs::path (r.bank / c.replaced).replace_extension (".bk1");
-        EXPECT_EQ (r.backups(), std::set<std::string> { fs::path (c.replaced).replace_extension (".bk1").string() });
+        EXPECT_EQ (r.backups(), std::set<std::string> { fs::path (c.replaced).replace_extension (".bk1").generic_string() });
         EXPECT_EQ (readFile (backup), before);
         EXPECT_NE (readFile (r.bank / c.replaced), before) << "the command did not replace the file";
     }
@@ -624,7 +624,7 @@ TEST_F (CommandTest, FolderNamesTheScanWouldHideOrTheProgramCannotCarryAreRefuse
         std::string name, reason;
     } refused[] = {
         { "ab", "at least 3 characters" },  { "~Old", "cannot start with \"~\"" }, { "~~~", "cannot start with \"~\"" },
-        { "A||B", "cannot contain \"||\"" }, { "Line\nBreak", "control characters" }, { "Tab\tName", "control characters" },
+        { "A||B", "cannot contain" /* "||", or on Windows "|" first */ }, { "Line\nBreak", "control characters" }, { "Tab\tName", "control characters" },
         { "Del\x7f", "control characters" }, { std::string (80, 'x'), "at most 79 characters" },
         { "D\xc3\xa9mo", "plain ASCII" },
     };

@@ -2,14 +2,15 @@
 # KELVOR.dll reads its settings from the registry (of the build's own Wine
 # prefix) while kelvor-render.exe renders the test signal with one MIDI
 # controller message (CC 7 = 0 on channel 1 at the start):
-#   - the controller map entry `Midi\7` = REG_DWORD 1 binds CC 7 to Volume:
-#     the render changes;
+#   - the controller map entry `Midi\7` = REG_DWORD 1 binds CC 7 to Volume
+#     (with `MidiCapture` "N"): the render changes;
 #   - `Midi Channel` = REG_DWORD 2 makes the module ignore channel 1: the
 #     render equals the one without MIDI;
 #   - garbage (a channel stored as text or as 8 bytes, a map entry stored as
 #     text, a folder far too long, a flag stored as a number) reads as the
 #     defaults (omni, unbound): no crash, and the renders show the defaults;
-#   - the module leaves the values as they were, kinds included.
+#   - what the module writes at its start (HelpDir, ECSDir, and "BAD_FOLDER"
+#     for a bank folder it cannot use) is REG_SZ; values of other kinds stay.
 #   registry-module.sh <wine-run.sh> <kelvor-render.exe> <KELVOR.dll> <native kelvor-audio-diff> <test signal> <work folder>
 set -uo pipefail
 run=$1 winrender=$2 dll=$3 diff=$4 signal=$5 work=$6
@@ -37,6 +38,9 @@ midi=(--midi "Z:$work/cc7.mid")
 reg delete 'HKCU\SOFTWARE\Tolvane' /f
 render defaults
 
+# Capture off: the controller takes Volume over at once (with capture on it
+# would wait until it passes the current value).
+reg add "$main" /v MidiCapture /t REG_SZ /d N /f
 reg add "$main\\Midi" /v 7 /t REG_DWORD /d 1 /f
 reg add "$main" /v 'Midi Channel' /t REG_DWORD /d 0 /f
 render mapped "${midi[@]}"
@@ -60,8 +64,12 @@ reg add "$main" /v Big150 /t REG_DWORD /d 1 /f
 render garbage "${midi[@]}"
 same garbage defaults
 
-expect "$main\\Midi" 7 REG_SZ 1
+# What the module's start-up wrote, as texts: the folders it fills in, and
+# the marker for a bank folder it cannot use; garbage of other kinds is left.
+expect "$main" HelpDir REG_SZ '.+'
+expect "$main" ECSDir REG_SZ '.+'
+expect "$main" BankFolderDir REG_SZ BAD_FOLDER
+expect "$main" MidiCapture REG_SZ N
 expect "$main" 'Midi Channel' REG_BINARY 0200000000000000
 expect "$main" Big150 REG_DWORD 0x1
-expect "$main" BankFolderDir REG_SZ "$long"
-echo "the module left the values as they were"
+echo "the module's own writes are texts (REG_SZ); the values of other kinds stayed"

@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
 # The Windows build's kelvor-render loads KELVOR.dll under Wine and renders
 # the bundled test signal with "21 Doppler Fly-By"; the native build's
-# kelvor-render renders the same through KELVOR.so. The two outputs must be
-# equal bit for bit: once from an exact 32-bit float copy of the signal (the
-# plug-in's own output), once from the 16-bit signal as bundled (the reading
-# and writing of the files as well). Each program has settings and data
-# folders of its own in the work folder.
+# kelvor-render renders the same through KELVOR.so. The two outputs are
+# compared sample by sample: once from an exact 32-bit float copy of the
+# signal (the plug-in's own output), once from the 16-bit signal as bundled
+# (the reading and writing of the files as well). Each program has settings
+# and data folders of its own in the work folder.
+#
+# They are not equal bit for bit: the sweep and the Doppler delay call the C
+# library's sine, cosine, exponential and power functions, whose last bit
+# differs between glibc and mingw-w64's runtime (on each system the engine
+# equals its per-sample reference bit for bit: audio_tests). Allowed: 2^-18
+# (-108 dB) for the float output (seen: 1.07e-6), one step for the 16-bit
+# output (seen: 63 of 352800 samples one step apart).
 #   render-matches-linux.sh <wine-run.sh> <kelvor-render.exe> <KELVOR.dll>
 #       <native kelvor-render> <native kelvor-audio-diff> <test signal> <factory library> <work folder>
 set -euo pipefail
@@ -17,6 +24,7 @@ mkdir -p "$work"/{linux,windows}-{config,data}
 "$diff" --float-copy "$signal" "$work/signal-float.wav"
 cp "$signal" "$work/signal-16bit.wav"
 
+declare -A tolerance=([signal-float]=3.814697265625e-06 [signal-16bit]=3.0517578125e-05)
 status=0
 for input in signal-float signal-16bit; do
   KELVOR_CONFIG_DIR="$work/linux-config" KELVOR_DATA_DIR="$work/linux-data" \
@@ -25,6 +33,6 @@ for input in signal-float signal-16bit; do
   KELVOR_CONFIG_DIR="Z:$work/windows-config" KELVOR_DATA_DIR="Z:$work/windows-data" \
     "$run" "$winrender" --quiet --plugin "Z:$dll" --preset "Z:$preset" "Z:$work/$input.wav" "Z:$work/$input-windows.wav"
   echo -n "$input: "
-  "$diff" "$work/$input-linux.wav" "$work/$input-windows.wav" || status=1
+  "$diff" --tolerance "${tolerance[$input]}" "$work/$input-linux.wav" "$work/$input-windows.wav" || status=1
 done
 exit $status

@@ -2,10 +2,11 @@
 // (what the Windows build's render is checked against the Linux one with),
 // and makes exact 32-bit float copies of audio files.
 //
-//   kelvor-audio-diff A B
+//   kelvor-audio-diff [--tolerance X] A B
 //       "identical" and exit 0 when both hold the same channels, rate and
 //       samples, bit for bit; otherwise what differs (the largest difference
-//       and where) and exit 1. Exit 2 when a file cannot be read.
+//       and where), and exit 0 when no sample differs by more than X (default
+//       0), else 1. Exit 2 when a file cannot be read.
 //   kelvor-audio-diff --float-copy IN OUT.wav
 //       IN as a 32-bit float WAV file with its channels and rate (exact for
 //       integer samples up to 24 bits).
@@ -14,6 +15,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -68,7 +70,7 @@ int floatCopy (const char* in, const char* out)
     return sf_close (f) == 0 && ok ? 0 : 2;
 }
 
-int compare (const char* pathA, const char* pathB)
+int compare (const char* pathA, const char* pathB, double tolerance)
 {
     Audio a, b;
     if (! readAll (pathA, a) || ! readAll (pathB, b))
@@ -96,9 +98,9 @@ int compare (const char* pathA, const char* pathB)
         std::printf ("identical: %zu frames, %d channels, %d Hz, bit for bit\n", frames, a.channels, a.rate);
         return 0;
     }
-    std::printf ("differ: %zu of %zu samples; the largest difference %.9g at frame %zu, channel %zu\n", differing,
-                 a.samples.size(), largest, worst / (size_t) a.channels, worst % (size_t) a.channels);
-    return 1;
+    std::printf ("differ: %zu of %zu samples; the largest difference %.9g at frame %zu, channel %zu (allowed: %.9g)\n",
+                 differing, a.samples.size(), largest, worst / (size_t) a.channels, worst % (size_t) a.channels, tolerance);
+    return largest <= tolerance ? 0 : 1;
 }
 } // namespace
 
@@ -107,7 +109,9 @@ int main (int argc, char** argv)
     if (argc == 4 && std::strcmp (argv[1], "--float-copy") == 0)
         return floatCopy (argv[2], argv[3]);
     if (argc == 3)
-        return compare (argv[1], argv[2]);
-    std::fprintf (stderr, "usage: kelvor-audio-diff A B\n       kelvor-audio-diff --float-copy IN OUT.wav\n");
+        return compare (argv[1], argv[2], 0.0);
+    if (argc == 5 && std::strcmp (argv[1], "--tolerance") == 0)
+        return compare (argv[3], argv[4], std::strtod (argv[2], nullptr));
+    std::fprintf (stderr, "usage: kelvor-audio-diff [--tolerance X] A B\n       kelvor-audio-diff --float-copy IN OUT.wav\n");
     return 2;
 }
