@@ -7,9 +7,10 @@
 # (the reading and writing of the files as well). Each program has settings
 # and data folders of its own in the work folder.
 #
-# They are not equal bit for bit: the sweep and the Doppler delay call the C
-# library's sine, cosine, exponential and power functions, whose last bit
-# differs between glibc and mingw-w64's runtime (on each system the engine
+# They are not equal bit for bit, most likely because the sweep's sine table, its speed and
+# smoothing and the volume law call the C library's single-precision sine
+# and base-2 exponential, whose last bit differs between glibc and
+# mingw-w64's runtime (on each system the engine
 # equals its per-sample reference bit for bit: audio_tests). Allowed: 2^-18
 # (-108 dB) for the float output (seen: 1.07e-6), one step for the 16-bit
 # output (seen: 63 of 352800 samples one step apart).
