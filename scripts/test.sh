@@ -40,7 +40,8 @@ stage() {
 
 stage "packages" kelvor_install_deps
 
-SYSROOT_LOG=${KELVOR_SYSROOT_LOG:-build-windows-sysroot.log}
+SYSROOT_LOG=${KELVOR_SYSROOT_LOG:-build-windows/sysroot.log}
+mkdir -p "$(dirname "$SYSROOT_LOG")"
 bash scripts/prepare-windows-sysroot.sh --jobs 1 >"$SYSROOT_LOG" 2>&1 &
 sysroot_job=$!
 
