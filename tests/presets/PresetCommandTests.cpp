@@ -211,23 +211,26 @@ TEST (CommandBackups, EveryCommandThatReplacesAPresetBacksUpTheReplacedFile)
 // the program cannot name: every command that asks for a preset name cuts it
 // to 23 characters and says so, and the preset it makes stays the current
 // one, which Save writes back to the same file.
+/// The commands that ask for a preset name (Save Preset In Folder asks for
+/// the folder first).
+struct TypedNameCommand
+{
+    const char* command;
+    bool choosesFolder;
+    std::function<void (PresetCommands&)> run;
+};
+const TypedNameCommand kTypedNameCommands[] = {
+    { "Save Preset As", false, &PresetCommands::savePresetAs },
+    { "Save Preset In Folder", true, &PresetCommands::savePresetInFolder },
+    { "Create New Preset", false, &PresetCommands::createNewPreset },
+    { "Rename Preset", false, &PresetCommands::renamePreset },
+};
+
 TEST (CommandNames, EveryTypedPresetNameIsCutTo23CharactersWithAMessage)
 {
     const std::string typed = "A Very Long Preset Name Typed By Hand"; // 37 characters
     const std::string cut = typed.substr (0, 23);
-    struct Case
-    {
-        const char* command;
-        bool choosesFolder;
-        std::function<void (PresetCommands&)> run;
-    };
-    const Case cases[] = {
-        { "Save Preset As", false, &PresetCommands::savePresetAs },
-        { "Save Preset In Folder", true, &PresetCommands::savePresetInFolder },
-        { "Create New Preset", false, &PresetCommands::createNewPreset },
-        { "Rename Preset", false, &PresetCommands::renamePreset },
-    };
-    for (const Case& c : cases)
+    for (const TypedNameCommand& c : kTypedNameCommands)
     {
         SCOPED_TRACE (c.command);
         CommandRig r;
@@ -253,19 +256,7 @@ TEST (CommandNames, EveryTypedPresetNameIsCutTo23CharactersWithAMessage)
 TEST (CommandNames, TypedPresetNamesWindowsKeepsForDevicesAreRefusedWithAMessage)
 {
     const std::string reason = "Windows reserves the names CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9, also with an extension";
-    struct Case
-    {
-        const char* command;
-        bool choosesFolder;
-        std::function<void (PresetCommands&)> run;
-    };
-    const Case cases[] = {
-        { "Save Preset As", false, &PresetCommands::savePresetAs },
-        { "Save Preset In Folder", true, &PresetCommands::savePresetInFolder },
-        { "Create New Preset", false, &PresetCommands::createNewPreset },
-        { "Rename Preset", false, &PresetCommands::renamePreset },
-    };
-    for (const Case& c : cases)
+    for (const TypedNameCommand& c : kTypedNameCommands)
         for (const char* typed : { "CON", "nul", "Com1", "aux.mix" })
         {
             SCOPED_TRACE (std::string (c.command) + " " + typed);
