@@ -1,8 +1,14 @@
 #!/usr/bin/env bash
 # Builds KELVOR for Windows x86-64 into build-windows/: cross-compiled on
 # Debian with mingw-w64 (posix threads, static runtime), against the cached
-# cross sysroot (scripts/prepare-windows-sysroot.sh). The generators that run
-# at build time come from the native build (KELVOR_BUILD_DIR, default build/).
+# cross sysroot (scripts/prepare-windows-sysroot.sh). The deliverables go to
+# build-windows/dist/: KELVOR.dll, the factory library and the user guide.
+#
+# The programs that run at build and test time on this machine (the skin and
+# factory library generators, the Linux reference render and its comparison)
+# come from a native build of the same sources: KELVOR_NATIVE_BUILD_DIR when
+# set (scripts/test.sh passes its own build), else build-windows/native-tools,
+# configured here. Only those targets are built in it.
 # With --test, the Windows test suites then run under Wine through ctest.
 #
 #   scripts/build-windows.sh [--test] [--jobs N]
@@ -25,9 +31,20 @@ echo "cross sysroot: $SYSROOT"
 
 source scripts/deps.sh
 kelvor_cmake_launcher
+NATIVE="${KELVOR_NATIVE_BUILD_DIR:-$OUT/native-tools}"
+if [ ! -f "$NATIVE/CMakeCache.txt" ]; then
+  cmake -S "$ROOT" -B "$NATIVE" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVOR_BUILD_TESTS=OFF -DKELVOR_BUILD_ADAPTER=OFF \
+    "${KELVOR_LAUNCHER[@]}"
+fi
+nice -n 10 cmake --build "$NATIVE" -j"$JOBS" \
+  --target kelvor-skingen kelvor-factory kelvor-render kelvor-test-signal kelvor-audio-diff
+echo "native tools: $NATIVE"
+
 cmake -S "$ROOT" -B "$OUT" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
-  -DKELVOR_WINDOWS_SYSROOT="$SYSROOT" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVOR_BUILD_TESTS=ON "${KELVOR_LAUNCHER[@]}"
+  -DKELVOR_WINDOWS_SYSROOT="$SYSROOT" -DKELVOR_NATIVE_TOOLS="$NATIVE/KelvorNativeTools.cmake" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVOR_BUILD_TESTS=ON "${KELVOR_LAUNCHER[@]}"
 nice -n 10 cmake --build "$OUT" -j"$JOBS"
+echo "Windows deliverables: $OUT/dist"
 
 if ((RUN_TESTS)); then
   (cd "$OUT" && ctest -j"$JOBS" --output-on-failure)

@@ -80,6 +80,13 @@ std::string unsafeFolderNameMessage (std::string_view name)
     return refused (name, "a folder name cannot contain \"/\" and cannot be \".\" or \"..\"");
 }
 
+std::string typedPresetNameProblem (std::string_view cleanedName)
+{
+    if (! isReservedDeviceName (cleanedName))
+        return {};
+    return "The preset name \"" + std::string (cleanedName) + "\" cannot be used: " + std::string (windowsNameProblem (cleanedName));
+}
+
 std::string typedFolderNameProblem (std::string_view name)
 {
     if (! isSafeFolderName (name))

@@ -41,6 +41,12 @@ bool isReservedDeviceName (std::string_view name) noexcept;
 /// Windows, not a reserved device name: "NUL.fxp" would swallow the preset).
 bool isSafePresetFileName (std::string_view cleanedName) noexcept;
 
+/// Why a typed preset name (already cleaned) cannot name a preset file, or
+/// empty text when it can: the names Windows reserves for devices are
+/// refused on every system, as for folders, so that a library made on one
+/// system works on the other.
+std::string typedPresetNameProblem (std::string_view cleanedName);
+
 /// What the user sees when a typed folder name is refused.
 std::string unsafeFolderNameMessage (std::string_view name);
 

@@ -72,6 +72,13 @@ std::optional<std::string> PresetCommands::askPresetName (const std::string& lab
                                   + name + "\"",
                               sys::Buttons::ok);
     }
+    // A device name would make the file the device on Windows: the write
+    // would vanish there without a word.
+    if (const std::string problem = library::typedPresetNameProblem (name); ! problem.empty())
+    {
+        dialogs().messageBox (problem, sys::Buttons::ok);
+        return std::nullopt;
+    }
     return name;
 }
 

@@ -77,7 +77,7 @@ struct CommandRig
         std::set<std::string> found;
         for (const auto& e : fs::recursive_directory_iterator (bank / ""))
             if (e.path().extension() == ".bk1")
-                found.insert (fs::relative (e.path(), bank / "").string());
+                found.insert (fs::relative (e.path(), bank / "").generic_string()); // "/" on both systems
         return found;
     }
 };
@@ -201,7 +201,7 @@ TEST (CommandBackups, EveryCommandThatReplacesAPresetBacksUpTheReplacedFile)
         const std::string before = readFile (r.bank / c.replaced);
         c.run (r.commands);
         const fs::path backup = fs::path (r.bank / c.replaced).replace_extension (".bk1");
-        EXPECT_EQ (r.backups(), std::set<std::string> { fs::path (c.replaced).replace_extension (".bk1").string() });
+        EXPECT_EQ (r.backups(), std::set<std::string> { fs::path (c.replaced).replace_extension (".bk1").generic_string() });
         EXPECT_EQ (readFile (backup), before);
         EXPECT_NE (readFile (r.bank / c.replaced), before) << "the command did not replace the file";
     }
@@ -211,23 +211,26 @@ TEST (CommandBackups, EveryCommandThatReplacesAPresetBacksUpTheReplacedFile)
 // the program cannot name: every command that asks for a preset name cuts it
 // to 23 characters and says so, and the preset it makes stays the current
 // one, which Save writes back to the same file.
+/// The commands that ask for a preset name (Save Preset In Folder asks for
+/// the folder first).
+struct TypedNameCommand
+{
+    const char* command;
+    bool choosesFolder;
+    std::function<void (PresetCommands&)> run;
+};
+const TypedNameCommand kTypedNameCommands[] = {
+    { "Save Preset As", false, &PresetCommands::savePresetAs },
+    { "Save Preset In Folder", true, &PresetCommands::savePresetInFolder },
+    { "Create New Preset", false, &PresetCommands::createNewPreset },
+    { "Rename Preset", false, &PresetCommands::renamePreset },
+};
+
 TEST (CommandNames, EveryTypedPresetNameIsCutTo23CharactersWithAMessage)
 {
     const std::string typed = "A Very Long Preset Name Typed By Hand"; // 37 characters
     const std::string cut = typed.substr (0, 23);
-    struct Case
-    {
-        const char* command;
-        bool choosesFolder;
-        std::function<void (PresetCommands&)> run;
-    };
-    const Case cases[] = {
-        { "Save Preset As", false, &PresetCommands::savePresetAs },
-        { "Save Preset In Folder", true, &PresetCommands::savePresetInFolder },
-        { "Create New Preset", false, &PresetCommands::createNewPreset },
-        { "Rename Preset", false, &PresetCommands::renamePreset },
-    };
-    for (const Case& c : cases)
+    for (const TypedNameCommand& c : kTypedNameCommands)
     {
         SCOPED_TRACE (c.command);
         CommandRig r;
@@ -248,6 +251,27 @@ TEST (CommandNames, EveryTypedPresetNameIsCutTo23CharactersWithAMessage)
         EXPECT_EQ (r.presets ("Other"), before) << "Save writes the same file";
         EXPECT_EQ (storedVolume (r.bank / ("Other/" + cut + ".fxp")), 0.9f);
     }
+}
+
+TEST (CommandNames, TypedPresetNamesWindowsKeepsForDevicesAreRefusedWithAMessage)
+{
+    const std::string reason = "Windows reserves the names CON, PRN, AUX, NUL, COM1 to COM9 and LPT1 to LPT9, also with an extension";
+    for (const TypedNameCommand& c : kTypedNameCommands)
+        for (const char* typed : { "CON", "nul", "Com1", "aux.mix" })
+        {
+            SCOPED_TRACE (std::string (c.command) + " " + typed);
+            CommandRig r;
+            r.load ("Other", "Lead");
+            const std::vector<std::string> before = r.presets ("Other");
+            if (c.choosesFolder)
+                r.dialogs.answerText (r.bank.path() + "Other");
+            r.dialogs.answerText (typed);
+            c.run (r.commands);
+            EXPECT_EQ (r.dialogs.messages(),
+                       std::vector<std::string> { "The preset name \"" + std::string (typed) + "\" cannot be used: " + reason });
+            EXPECT_EQ (r.presets ("Other"), before) << "nothing written, nothing renamed";
+            EXPECT_EQ (r.current(), "Other||Lead");
+        }
 }
 
 TEST_F (CommandTest, RenameByLetterCaseReplacesTheFileWithoutAQuestion)
@@ -597,7 +621,7 @@ TEST_F (CommandTest, FolderNamesTheScanWouldHideOrTheProgramCannotCarryAreRefuse
         std::string name, reason;
     } refused[] = {
         { "ab", "at least 3 characters" },  { "~Old", "cannot start with \"~\"" }, { "~~~", "cannot start with \"~\"" },
-        { "A||B", "cannot contain \"||\"" }, { "Line\nBreak", "control characters" }, { "Tab\tName", "control characters" },
+        { "A||B", "cannot contain" /* "||", or on Windows "|" first */ }, { "Line\nBreak", "control characters" }, { "Tab\tName", "control characters" },
         { "Del\x7f", "control characters" }, { std::string (80, 'x'), "at most 79 characters" },
         { "D\xc3\xa9mo", "plain ASCII" },
     };

@@ -18,7 +18,12 @@ int main (int argc, char** argv)
     // A command-line render must never wait on a dialog of the plug-in (for
     // example about a missing preset library): its messages go to standard
     // error instead. A value set by the user is kept.
+#ifdef _WIN32
+    if (std::getenv ("KELVOR_DIALOGS") == nullptr)
+        _putenv_s ("KELVOR_DIALOGS", "headless");
+#else
     setenv ("KELVOR_DIALOGS", "headless", 0);
+#endif
     const std::string defaultPlugin = KELVOR_DEFAULT_PLUGIN;
     try
     {

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <utility>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 namespace sys
 {
@@ -49,16 +51,24 @@ std::string HeadlessDialogs::chooseFolder (const std::string& title, const std::
     return {};
 }
 
+// The wake pipe that lets a scripted question wait for an answer given from
+// another task is POSIX only for now: on Windows (until the system layer has
+// a Windows form of waitForUser) the scripted questions never wait and answer
+// at once from what was queued before.
 ScriptedDialogs::ScriptedDialogs()
 {
+#ifndef _WIN32
     if (::pipe2 (wake, O_CLOEXEC | O_NONBLOCK) != 0)
         wake[0] = wake[1] = -1;
+#endif
 }
 
 ScriptedDialogs::~ScriptedDialogs()
 {
+#ifndef _WIN32
     for (int fd : wake)
         if (fd >= 0) ::close (fd);
+#endif
 }
 
 ScriptedDialogs& ScriptedDialogs::operator= (ScriptedDialogs&& other) noexcept
@@ -86,14 +96,17 @@ void ScriptedDialogs::answerText (std::string t)
 
 void ScriptedDialogs::answerGiven()
 {
+#ifndef _WIN32
     // A full pipe already wakes the question: a lost byte does not matter.
     if (wake[1] >= 0 && ::write (wake[1], "!", 1) < 0)
         return;
+#endif
 }
 
 template <typename Queue>
 void ScriptedDialogs::awaitAnswer (const Queue& queue)
 {
+#ifndef _WIN32
     if (! waits || wake[0] < 0)
         return;
     waitingNow = true;
@@ -103,6 +116,9 @@ void ScriptedDialogs::awaitAnswer (const Queue& queue)
         while (::read (wake[0], drained, sizeof (drained)) > 0) {}
     }
     waitingNow = false;
+#else
+    (void) queue;
+#endif
 }
 
 std::vector<std::string> ScriptedDialogs::messages() const

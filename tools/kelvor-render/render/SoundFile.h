@@ -1,11 +1,23 @@
 #pragma once
-// Audio files through libsndfile: a reader that streams frames as floats and
-// a writer that picks its format from the file name's extension.
+// Audio files: a reader that streams frames as floats and a writer that picks
+// its format from the file name's extension. Through libsndfile; the Windows
+// build (which has no libsndfile) reads and writes WAV files with its own
+// code (SoundFileWav.cpp). Sample formats are named by libsndfile's subtype
+// numbers on both.
 
 #include <cstdint>
 #include <string>
 
+#ifdef _WIN32
+namespace render
+{
+class WavStream;
+}
+using SoundHandle = render::WavStream;
+#else
 typedef struct sf_private_tag SNDFILE;
+using SoundHandle = SNDFILE;
+#endif
 
 namespace render
 {
@@ -28,7 +40,7 @@ public:
 
 private:
     std::string file;
-    SNDFILE* handle = nullptr;
+    SoundHandle* handle = nullptr;
     int channelCount = 0, rate = 0, subtypeFormat = 0;
     int64_t frameCount = 0;
 };
@@ -54,6 +66,6 @@ public:
 
 private:
     std::string file;
-    SNDFILE* handle = nullptr;
+    SoundHandle* handle = nullptr;
 };
 } // namespace render
