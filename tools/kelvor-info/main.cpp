@@ -52,6 +52,7 @@ int main (int argc, char** argv)
         std::printf ("VST version  %d\n", (int) plugin->dispatch (vst2::effGetVstVersion));
         std::printf ("Programs %d, parameters %d, inputs %d, outputs %d\n", fx->numPrograms, fx->numParams, fx->numInputs,
                      fx->numOutputs);
+        std::printf ("Program      %s\n", plugin->programName().c_str());
         std::printf ("Flags       %s%s%s%s\n", (fx->flags & vst2::effFlagsHasEditor) ? " editor" : "",
                      (fx->flags & vst2::effFlagsCanReplacing) ? " replacing" : "",
                      (fx->flags & vst2::effFlagsProgramChunks) ? " chunks" : "",
