@@ -3,9 +3,12 @@
 # own (never the user's): a silent install with the default folders, what it
 # wrote (files, settings), a second install over a library the user changed,
 # an install into a chosen folder, and the uninstaller.
-#   installer.sh <KELVOR-...-Setup.exe> <dist folder it was built from> [kelvor-info.exe]
+#   installer.sh <folder holding KELVOR-<version>-Setup.exe> <dist folder it was built from> [kelvor-info.exe]
 set -uo pipefail
-setup=$(readlink -f "$1")
+shopt -s nullglob
+setups=("$1"/KELVOR-*-Setup.exe)
+[ ${#setups[@]} = 1 ] || { echo "FAILED: not one installer in $1: ${setups[*]}"; exit 1; }
+setup=$(readlink -f "${setups[0]}")
 expected=$(find "$2/KELVOR Bank Folder" -name '*.fxp' | wc -l)
 info=${3:+$(readlink -f "$3")}
 fail() { echo "FAILED: $*"; exit 1; }
