@@ -19,8 +19,8 @@ KELVOR_PACKAGES=(
   clang libclang-rt-dev
   # the Windows build (scripts/build-windows.sh): mingw-w64 with posix
   # threads, its zlib, dpkg-dev for `apt-get source` of the cross sysroot's
-  # libraries, and Wine for the Windows tests
-  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev googletest wine wine64
+  # libraries, Wine for the Windows tests, and NSIS for the installer
+  g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev googletest wine wine64 nsis
 )
 
 # Sets KELVOR_LAUNCHER to cmake's compiler launcher arguments: ccache when it
