@@ -1,4 +1,5 @@
 #include "gui/x11/X11Window.h"
+#include "gui/DesktopWindow.h"
 
 #include "gui/DrawContext.h"
 #include "gui/Frame.h"
@@ -660,5 +661,13 @@ std::optional<MenuChoice> X11Window::runPopupMenu (OptionMenu& menu, Point where
     windows.clear();
     XFlush (dpy);
     return popup.result();
+}
+} // namespace gui
+
+namespace gui
+{
+std::unique_ptr<PlatformWindow> makeDesktopWindow (Frame& frame, void* parent, std::string* error)
+{
+    return X11Window::create (frame, static_cast<unsigned long> (reinterpret_cast<std::uintptr_t> (parent)), error);
 }
 } // namespace gui

@@ -4,8 +4,10 @@
 
 #include <cstdio>
 #include <utility>
+#ifndef _WIN32
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 namespace sys
 {
@@ -49,6 +51,12 @@ std::string HeadlessDialogs::chooseFolder (const std::string& title, const std::
     return {};
 }
 
+#ifdef _WIN32
+// On Windows a waiting question looks at its queue after each wait on the
+// thread's messages (the answers come from the same thread): no pipe.
+ScriptedDialogs::ScriptedDialogs() = default;
+ScriptedDialogs::~ScriptedDialogs() = default;
+#else
 ScriptedDialogs::ScriptedDialogs()
 {
     if (::pipe2 (wake, O_CLOEXEC | O_NONBLOCK) != 0)
@@ -60,6 +68,7 @@ ScriptedDialogs::~ScriptedDialogs()
     for (int fd : wake)
         if (fd >= 0) ::close (fd);
 }
+#endif
 
 ScriptedDialogs& ScriptedDialogs::operator= (ScriptedDialogs&& other) noexcept
 {
@@ -86,22 +95,30 @@ void ScriptedDialogs::answerText (std::string t)
 
 void ScriptedDialogs::answerGiven()
 {
+#ifndef _WIN32
     // A full pipe already wakes the question: a lost byte does not matter.
     if (wake[1] >= 0 && ::write (wake[1], "!", 1) < 0)
         return;
+#endif
 }
 
 template <typename Queue>
 void ScriptedDialogs::awaitAnswer (const Queue& queue)
 {
-    if (! waits || wake[0] < 0)
+    if (! waits)
         return;
     waitingNow = true;
-    while (queue.empty() && waitForUser (wake[0], 50))
+#ifdef _WIN32
+    while (queue.empty() && waitForUser (50))
+    {
+    }
+#else
+    while (wake[0] >= 0 && queue.empty() && waitForUser (wake[0], 50))
     {
         char drained[16];
         while (::read (wake[0], drained, sizeof (drained)) > 0) {}
     }
+#endif
     waitingNow = false;
 }
 

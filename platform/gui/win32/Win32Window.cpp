@@ -1,0 +1,534 @@
+#include "gui/win32/Win32Window.h"
+#include "gui/DesktopWindow.h"
+
+#include "gui/DrawContext.h"
+#include "gui/Frame.h"
+#include "gui/win32/Win32Support.h"
+#include "sys/PausableTask.h"
+
+#include <windows.h>
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace gui
+{
+namespace
+{
+constexpr const wchar_t* kFrameClass = L"KELVOR frame";
+constexpr const wchar_t* kPopupClass = L"KELVOR popup";
+
+/// A pointer event of a pop-up menu, in screen coordinates, kept until the
+/// menu's loop looks at it.
+struct MenuEvent
+{
+    enum Kind
+    {
+        move,
+        press,
+        release,
+        lost ///< another window took the pointer
+    } kind;
+    Point where;
+};
+
+/// A WS_POPUP window on top of everything that never takes the activation
+/// (pop-up menu level, tool-tip).
+struct PopupWindow
+{
+    enum class Input
+    {
+        takes, ///< its pointer events go to `events`
+        passesThrough ///< the pointer acts on the windows below (a tool-tip over a control)
+    };
+
+    HWND hwnd = nullptr;
+    win32::Surface surface;
+    Rect bounds;
+    Input input;
+    std::vector<MenuEvent>* events;
+
+    PopupWindow (const Rect& r, Input in, std::vector<MenuEvent>* sink = nullptr)
+        : surface (std::max (1, r.width()), std::max (1, r.height())), bounds (r), input (in), events (sink)
+    {
+        hwnd = win32::createWindow (kPopupClass, &proc, WS_POPUP, WS_EX_TOOLWINDOW | WS_EX_TOPMOST | WS_EX_NOACTIVATE,
+                                    Rect::fromSize (r.left, r.top, std::max (1, r.width()), std::max (1, r.height())),
+                                    nullptr, L"KELVOR", this);
+    }
+    ~PopupWindow()
+    {
+        if (hwnd) DestroyWindow (hwnd);
+        win32::releaseWindowClass (kPopupClass);
+    }
+    PopupWindow (const PopupWindow&) = delete;
+    PopupWindow& operator= (const PopupWindow&) = delete;
+
+    void show()
+    {
+        if (hwnd == nullptr) return;
+        ShowWindow (hwnd, SW_SHOWNOACTIVATE);
+        InvalidateRect (hwnd, nullptr, FALSE);
+        UpdateWindow (hwnd);
+    }
+
+    static LRESULT CALLBACK proc (HWND hwnd, UINT msg, WPARAM w, LPARAM l)
+    {
+        win32::noteSelf (hwnd, msg, l);
+        auto* self = win32::windowSelf<PopupWindow> (hwnd);
+        if (self == nullptr) return DefWindowProcW (hwnd, msg, w, l);
+        switch (msg)
+        {
+            case WM_PAINT: self->surface.paint (hwnd); return 0;
+            case WM_ERASEBKGND: return 1;
+            case WM_MOUSEACTIVATE: return MA_NOACTIVATE;
+            case WM_NCHITTEST:
+                if (self->input == Input::passesThrough) return HTTRANSPARENT;
+                break;
+            case WM_MOUSEMOVE:
+            case WM_LBUTTONDOWN:
+            case WM_RBUTTONDOWN:
+            case WM_MBUTTONDOWN:
+            case WM_LBUTTONUP:
+            case WM_RBUTTONUP:
+            case WM_MBUTTONUP:
+                if (self->events)
+                {
+                    // Under the capture every pointer event comes here, in
+                    // this window's coordinates: the menu works in the screen's.
+                    POINT p { win32::pointFromLParam (l).x, win32::pointFromLParam (l).y };
+                    ClientToScreen (hwnd, &p);
+                    const MenuEvent::Kind kind = msg == WM_MOUSEMOVE ? MenuEvent::move
+                                                 : (msg == WM_LBUTTONUP || msg == WM_RBUTTONUP || msg == WM_MBUTTONUP)
+                                                     ? MenuEvent::release
+                                                     : MenuEvent::press;
+                    self->events->push_back ({ kind, { p.x, p.y } });
+                }
+                return 0;
+            case WM_CAPTURECHANGED:
+                if (self->events && reinterpret_cast<HWND> (l) != hwnd) self->events->push_back ({ MenuEvent::lost, {} });
+                return 0;
+            case WM_NCDESTROY: SetWindowLongPtrW (hwnd, GWLP_USERDATA, 0); break;
+            default: break;
+        }
+        return DefWindowProcW (hwnd, msg, w, l);
+    }
+};
+
+/// The keys a pop-up menu reacts to; it never has the keyboard focus (the
+/// host keeps it), so their state is polled.
+constexpr std::array<std::pair<int, VirtualKey>, 9> kMenuKeys { { { VK_UP, vkUp },
+                                                                   { VK_DOWN, vkDown },
+                                                                   { VK_LEFT, vkLeft },
+                                                                   { VK_RIGHT, vkRight },
+                                                                   { VK_HOME, vkHome },
+                                                                   { VK_END, vkEnd },
+                                                                   { VK_RETURN, vkReturn },
+                                                                   { VK_SPACE, vkSpace },
+                                                                   { VK_ESCAPE, vkEscape } } };
+
+bool keyHeld (int vk)
+{
+    return (GetAsyncKeyState (vk) & 0x8000) != 0;
+}
+
+Rect workAreaOf (HWND hwnd)
+{
+    MONITORINFO info { sizeof (info) };
+    if (GetMonitorInfoW (MonitorFromWindow (hwnd, MONITOR_DEFAULTTONEAREST), &info))
+        return { info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom };
+    return { 0, 0, GetSystemMetrics (SM_CXSCREEN), GetSystemMetrics (SM_CYSCREEN) };
+}
+
+Point toScreen (HWND hwnd, Point p)
+{
+    POINT q { p.x, p.y };
+    ClientToScreen (hwnd, &q);
+    return { q.x, q.y };
+}
+} // namespace
+
+struct Win32Window::State
+{
+    Frame* frame = nullptr;
+    HWND hwnd = nullptr;
+    HWND parent = nullptr;
+    std::unique_ptr<win32::Surface> surface;
+    std::unique_ptr<PopupWindow> tooltip;
+    bool destroyed = false; // the host destroyed its window (and so ours) first
+    bool asking = false; // a menu or dialog of the editor waits: the controls take no input
+    bool keyboardTaken = false; // a text field of ours edits: our window has the keyboard focus
+    bool tracking = false; // the pointer's leaving is being watched
+    HWND focusBefore = nullptr; // where the keyboard was before a text field took it
+    Buttons held = 0; // mouse buttons held in our window
+
+    ~State()
+    {
+        tooltip.reset();
+        if (hwnd && ! destroyed) DestroyWindow (hwnd);
+        win32::releaseWindowClass (kFrameClass);
+    }
+
+    static LRESULT CALLBACK proc (HWND hwnd, UINT msg, WPARAM w, LPARAM l);
+    LRESULT handle (UINT msg, WPARAM w, LPARAM l);
+    void mouseButton (Point p, Buttons button, bool down);
+};
+
+LRESULT CALLBACK Win32Window::State::proc (HWND hwnd, UINT msg, WPARAM w, LPARAM l)
+{
+    win32::noteSelf (hwnd, msg, l);
+    auto* self = win32::windowSelf<State> (hwnd);
+    if (self == nullptr || self->hwnd != hwnd) return DefWindowProcW (hwnd, msg, w, l);
+    return self->handle (msg, w, l);
+}
+
+void Win32Window::State::mouseButton (Point p, Buttons button, bool down)
+{
+    const Buttons mods = win32::mouseModifiersNow();
+    if (down)
+    {
+        // Dragging goes on outside the window; the keyboard focus stays where it is.
+        if (held == 0) SetCapture (hwnd);
+        held |= button;
+        frame->dispatchMouseDown (p, button | mods, std::uint32_t (GetMessageTime()) | 1u);
+    }
+    else
+    {
+        held &= ~button;
+        if (held == 0 && GetCapture() == hwnd) ReleaseCapture();
+        frame->dispatchMouseUp (p, button | mods);
+    }
+}
+
+LRESULT Win32Window::State::handle (UINT msg, WPARAM w, LPARAM l)
+{
+    // While the editor asks (a menu or dialog waits) its controls take no input.
+    const bool takesInput = ! asking;
+    switch (msg)
+    {
+        case WM_PAINT: surface->paint (hwnd); return 0;
+        case WM_ERASEBKGND: return 1;
+        case WM_MOUSEACTIVATE:
+            // The host's window is activated as usual; ours takes no focus.
+            return MA_ACTIVATE;
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            if (takesInput) mouseButton (win32::pointFromLParam (l), mouse::left, true);
+            return 0;
+        case WM_RBUTTONDOWN:
+        case WM_RBUTTONDBLCLK:
+            if (takesInput) mouseButton (win32::pointFromLParam (l), mouse::right, true);
+            return 0;
+        case WM_MBUTTONDOWN:
+        case WM_MBUTTONDBLCLK:
+            if (takesInput) mouseButton (win32::pointFromLParam (l), mouse::middle, true);
+            return 0;
+        case WM_LBUTTONUP:
+            if (takesInput || (held & mouse::left)) mouseButton (win32::pointFromLParam (l), mouse::left, false);
+            return 0;
+        case WM_RBUTTONUP:
+            if (takesInput || (held & mouse::right)) mouseButton (win32::pointFromLParam (l), mouse::right, false);
+            return 0;
+        case WM_MBUTTONUP:
+            if (takesInput || (held & mouse::middle)) mouseButton (win32::pointFromLParam (l), mouse::middle, false);
+            return 0;
+        case WM_CAPTURECHANGED:
+            // Another window took the pointer during a drag: the press ends there.
+            if (held != 0 && reinterpret_cast<HWND> (l) != hwnd)
+            {
+                POINT p;
+                GetCursorPos (&p);
+                ScreenToClient (hwnd, &p);
+                const Buttons was = held;
+                held = 0;
+                frame->dispatchMouseUp ({ p.x, p.y }, was);
+            }
+            return 0;
+        case WM_MOUSEMOVE:
+            if (! tracking)
+            {
+                TRACKMOUSEEVENT t { sizeof (t), TME_LEAVE, hwnd, 0 };
+                tracking = TrackMouseEvent (&t) != FALSE;
+            }
+            if (takesInput) frame->dispatchMouseMoved (win32::pointFromLParam (l), win32::buttonsFromWParam (w));
+            return 0;
+        case WM_MOUSELEAVE:
+            tracking = false;
+            if (takesInput) frame->dispatchMouseExited();
+            return 0;
+        case WM_MOUSEWHEEL:
+        {
+            if (! takesInput) return 0;
+            // The wheel's point is the screen's.
+            POINT p { win32::pointFromLParam (l).x, win32::pointFromLParam (l).y };
+            ScreenToClient (hwnd, &p);
+            const float steps = float (GET_WHEEL_DELTA_WPARAM (w)) / float (WHEEL_DELTA);
+            const Buttons mods = win32::buttonsFromWParam (GET_KEYSTATE_WPARAM (w)) & mouse::modifiers;
+            if (frame->dispatchWheel ({ p.x, p.y }, steps, mods)) return 0;
+            break; // not used: the host's window may scroll
+        }
+        case WM_KEYDOWN:
+        case WM_SYSKEYDOWN:
+        case WM_CHAR:
+            if (keyboardTaken && takesInput)
+            {
+                if (const auto key = win32::keyFromMessage (msg, w)) frame->dispatchKeyDown (*key);
+                if (msg != WM_SYSKEYDOWN) return 0;
+            }
+            break;
+        case WM_KILLFOCUS:
+            // The user put the keyboard elsewhere while a text field edited:
+            // the edit ends there, and the keyboard is not taken back.
+            if (keyboardTaken)
+            {
+                keyboardTaken = false;
+                frame->keyboardTakenAway();
+            }
+            return 0;
+        case WM_DESTROY:
+            destroyed = true;
+            return 0;
+        case WM_NCDESTROY:
+            SetWindowLongPtrW (hwnd, GWLP_USERDATA, 0);
+            break;
+        default: break;
+    }
+    return DefWindowProcW (hwnd, msg, w, l);
+}
+
+std::unique_ptr<Win32Window> Win32Window::create (Frame& frame, void* parentHandle, std::string* error)
+{
+    const HWND parent = static_cast<HWND> (parentHandle);
+    if (parent == nullptr || ! IsWindow (parent))
+    {
+        if (error) *error = "the parent window does not exist";
+        return nullptr;
+    }
+    auto st = std::make_unique<State>();
+    st->frame = &frame;
+    st->parent = parent;
+    st->surface = std::make_unique<win32::Surface> (frame.getWidth(), frame.getHeight());
+    st->hwnd = win32::createWindow (kFrameClass, &State::proc, WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0,
+                                    Rect::fromSize (0, 0, frame.getWidth(), frame.getHeight()), parent, L"KELVOR",
+                                    st.get());
+    if (st->hwnd == nullptr)
+    {
+        if (error) *error = "the editor's window cannot be created (error " + std::to_string (GetLastError()) + ")";
+        return nullptr;
+    }
+    return std::unique_ptr<Win32Window> (new Win32Window (std::move (st)));
+}
+
+Win32Window::Win32Window (std::unique_ptr<State> s) : st (std::move (s)) {}
+
+Win32Window::~Win32Window()
+{
+    if (st->keyboardTaken) releaseKeyboardFocus();
+}
+
+void* Win32Window::windowHandle() const noexcept
+{
+    return st->hwnd;
+}
+
+bool Win32Window::isGone() const noexcept
+{
+    return st->destroyed;
+}
+
+void Win32Window::pumpEvents()
+{
+    // The host's message loop delivers the window's messages.
+    st->asking = false;
+}
+
+void Win32Window::pumpEventsWhileAsking()
+{
+    st->asking = true;
+}
+
+void Win32Window::paint (const std::vector<Rect>& areas)
+{
+    if (st->destroyed) return;
+    {
+        DrawContext dc (st->surface->bitmap());
+        for (const Rect& r : areas)
+            st->frame->drawArea (dc, r);
+    }
+    for (const Rect& r : areas)
+        win32::Surface::show (st->hwnd, r, false);
+    UpdateWindow (st->hwnd);
+}
+
+Point Win32Window::mousePosition() const
+{
+    POINT p;
+    if (st->destroyed || ! GetCursorPos (&p) || ! ScreenToClient (st->hwnd, &p)) return { -1, -1 };
+    return { p.x, p.y };
+}
+
+bool Win32Window::hasPointer() const
+{
+    POINT p;
+    if (st->destroyed || ! GetCursorPos (&p)) return false;
+    return WindowFromPoint (p) == st->hwnd;
+}
+
+bool Win32Window::isKeyDown (VirtualKey key) const
+{
+    const int vk = win32::win32KeyOf (key);
+    return vk != 0 && keyHeld (vk);
+}
+
+bool Win32Window::isActive() const
+{
+    if (st->destroyed) return false;
+    // The top-level window: up the parents while a window has the child style.
+    HWND top = st->hwnd;
+    for (int guard = 0; guard < 64 && (GetWindowLongW (top, GWL_STYLE) & WS_CHILD) != 0; ++guard)
+    {
+        const HWND up = GetParent (top);
+        if (up == nullptr) break;
+        top = up;
+    }
+    return GetActiveWindow() == top && GetForegroundWindow() == top;
+}
+
+void Win32Window::takeKeyboardFocus()
+{
+    if (st->destroyed || st->keyboardTaken || ! IsWindowVisible (st->hwnd)) return;
+    st->focusBefore = GetFocus();
+    st->keyboardTaken = true;
+    SetFocus (st->hwnd);
+}
+
+void Win32Window::releaseKeyboardFocus()
+{
+    if (st->destroyed || ! st->keyboardTaken) return;
+    st->keyboardTaken = false;
+    if (GetFocus() != st->hwnd) return; // the keyboard went elsewhere meanwhile: it stays there
+    // Back to the window that had it, else to the host's window we lie in.
+    const HWND target = st->focusBefore && IsWindow (st->focusBefore) && IsWindowVisible (st->focusBefore)
+                            ? st->focusBefore
+                            : st->parent;
+    SetFocus (target);
+}
+
+void Win32Window::showTooltip (const std::string& text, Point where)
+{
+    hideTooltip();
+    if (st->destroyed || text.empty()) return;
+    const auto font = Font::create ("Arial", 12);
+    Bitmap measure (1, 1);
+    DrawContext m (measure);
+    m.setFont (font);
+    const int w = m.getStringWidth (text) + 12, h = 20;
+    const Point at = toScreen (st->hwnd, where);
+    const Rect screen = workAreaOf (st->hwnd);
+    Rect r = Rect::fromSize (std::min (at.x + 12, screen.right - w), at.y + 20, w, h);
+    if (r.bottom > screen.bottom) r = r.translated (0, -h - 26);
+    st->tooltip = std::make_unique<PopupWindow> (r, PopupWindow::Input::passesThrough);
+    {
+        DrawContext dc (st->tooltip->surface.bitmap());
+        dc.clear ({ 250, 250, 240, 255 });
+        dc.setFrameColor ({ 90, 90, 90, 255 });
+        dc.drawRect ({ 0, 0, w, h });
+        dc.setFont (font);
+        dc.setFontColor ({ 20, 20, 20, 255 });
+        dc.drawString (text, { 6, 0, w - 6, h }, Align::left);
+    }
+    st->tooltip->show();
+}
+
+void Win32Window::hideTooltip()
+{
+    st->tooltip.reset();
+}
+
+std::optional<MenuChoice> Win32Window::runPopupMenu (OptionMenu& menu, Point where, const MenuStyle& style)
+{
+    if (st->destroyed) return std::nullopt;
+    hideTooltip();
+    MenuPopup popup (menu, toScreen (st->hwnd, where), workAreaOf (st->hwnd), style);
+
+    std::vector<MenuEvent> events;
+    std::vector<std::unique_ptr<PopupWindow>> windows;
+    std::vector<const OptionMenu*> shown;
+    auto redraw = [&] (std::size_t i) {
+        {
+            DrawContext dc (windows[i]->surface.bitmap());
+            popup.drawLevel (dc, i);
+        }
+        windows[i]->show();
+    };
+    auto sync = [&] {
+        const auto& levels = popup.levels();
+        std::size_t keep = 0;
+        while (keep < windows.size() && keep < levels.size() && shown[keep] == levels[keep].menu
+               && windows[keep]->bounds == levels[keep].bounds)
+            ++keep;
+        windows.resize (keep);
+        shown.resize (keep);
+        for (std::size_t i = keep; i < levels.size(); ++i)
+        {
+            windows.push_back (std::make_unique<PopupWindow> (levels[i].bounds, PopupWindow::Input::takes, &events));
+            shown.push_back (levels[i].menu);
+        }
+        for (std::size_t i = 0; i < windows.size(); ++i)
+            redraw (i);
+    };
+    sync();
+    if (windows.empty() || windows[0]->hwnd == nullptr) return std::nullopt;
+    // Every pointer event comes to the first level, so a click elsewhere closes the menu.
+    SetCapture (windows[0]->hwnd);
+
+    std::array<bool, kMenuKeys.size()> wasDown {};
+    for (std::size_t k = 0; k < kMenuKeys.size(); ++k)
+        wasDown[k] = keyHeld (kMenuKeys[k].first); // a key held when the menu opened does not act
+    unsigned seen = popup.changeCount();
+    while (! popup.isDone())
+    {
+        std::vector<MenuEvent> pending;
+        pending.swap (events);
+        for (const MenuEvent& e : pending)
+        {
+            switch (e.kind)
+            {
+                case MenuEvent::move: popup.pointerMoved (e.where); break;
+                case MenuEvent::press: popup.pointerPressed (e.where); break;
+                case MenuEvent::release: popup.pointerReleased (e.where); break;
+                case MenuEvent::lost: popup.cancel(); break;
+            }
+            if (popup.isDone()) break;
+        }
+        for (std::size_t k = 0; k < kMenuKeys.size() && ! popup.isDone(); ++k)
+        {
+            const bool down = keyHeld (kMenuKeys[k].first);
+            if (down && ! wasDown[k]) popup.key (KeyCode { 0, static_cast<unsigned char> (kMenuKeys[k].second), 0 });
+            wasDown[k] = down;
+        }
+        if (st->destroyed) popup.cancel();
+        if (popup.isDone()) break;
+        if (popup.changeCount() != seen)
+        {
+            seen = popup.changeCount();
+            sync();
+        }
+        if (! events.empty()) continue;
+        // Inside the editor's task the host's thread goes on meanwhile;
+        // the window closing ends the menu without a choice.
+        if (! sys::waitForUser (30)) popup.cancel();
+    }
+    if (! windows.empty() && GetCapture() == windows[0]->hwnd) ReleaseCapture();
+    windows.clear();
+    return popup.result();
+}
+} // namespace gui
+
+namespace gui
+{
+std::unique_ptr<PlatformWindow> makeDesktopWindow (Frame& frame, void* parent, std::string* error)
+{
+    return Win32Window::create (frame, parent, error);
+}
+} // namespace gui
