@@ -33,9 +33,9 @@ public:
         AdjustWindowRectEx (&outer, style, FALSE, exStyle);
         RECT work { 0, 0, GetSystemMetrics (SM_CXSCREEN), GetSystemMetrics (SM_CYSCREEN) };
         SystemParametersInfoW (SPI_GETWORKAREA, 0, &work, 0);
-        const int ow = outer.right - outer.left, oh = outer.bottom - outer.top;
-        const int x = work.left + std::max (0, (work.right - work.left - ow) / 2);
-        const int y = work.top + std::max (0, (work.bottom - work.top - oh) / 2);
+        const int ow = int (outer.right - outer.left), oh = int (outer.bottom - outer.top);
+        const int x = int (work.left) + std::max (0, (int (work.right - work.left) - ow) / 2);
+        const int y = int (work.top) + std::max (0, (int (work.bottom - work.top) - oh) / 2);
         // Where the keyboard was: it goes back there when the dialog closes.
         focusBefore = GetFocus();
         hwnd = win32::createWindow (Win32Dialogs::windowClass, &proc, style, exStyle, Rect::fromSize (x, y, ow, oh), nullptr,
@@ -82,7 +82,7 @@ public:
             for (const Input& in : pending)
             {
                 const std::optional<int> result =
-                    in.kind == Input::key ? page.key (in.key) : page.click (in.where, in.kind == Input::press);
+                    in.kind == Input::typed ? page.key (in.key) : page.click (in.where, in.kind == Input::press);
                 repaint();
                 if (result) return *result;
             }
@@ -100,7 +100,7 @@ private:
     {
         enum Kind
         {
-            key,
+            typed,
             press,
             release
         } kind;
@@ -120,7 +120,7 @@ private:
             case WM_KEYDOWN:
             case WM_SYSKEYDOWN:
             case WM_CHAR:
-                if (const auto key = win32::keyFromMessage (msg, w)) self->inputs.push_back ({ Input::key, *key, {} });
+                if (const auto key = win32::keyFromMessage (msg, w)) self->inputs.push_back ({ Input::typed, *key, {} });
                 if (msg == WM_SYSKEYDOWN) break; // Alt+F4 and the system menu stay the system's
                 return 0;
             case WM_LBUTTONDOWN:

@@ -25,10 +25,12 @@ HWND createWindow (const wchar_t* className, WNDPROC proc, DWORD style, DWORD ex
                    const std::wstring& title, void* self)
 {
     const HINSTANCE module = thisModule();
-    WNDCLASSEXW existing { sizeof (existing) };
+    WNDCLASSEXW existing {};
+    existing.cbSize = sizeof (existing);
     if (! GetClassInfoExW (module, className, &existing))
     {
-        WNDCLASSEXW wc { sizeof (wc) };
+        WNDCLASSEXW wc {};
+        wc.cbSize = sizeof (wc);
         wc.lpfnWndProc = proc;
         wc.hInstance = module;
         wc.lpszClassName = className;

@@ -134,7 +134,8 @@ bool keyHeld (int vk)
 
 Rect workAreaOf (HWND hwnd)
 {
-    MONITORINFO info { sizeof (info) };
+    MONITORINFO info {};
+    info.cbSize = sizeof (info);
     if (GetMonitorInfoW (MonitorFromWindow (hwnd, MONITOR_DEFAULTTONEAREST), &info))
         return { info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom };
     return { 0, 0, GetSystemMetrics (SM_CXSCREEN), GetSystemMetrics (SM_CYSCREEN) };
@@ -247,7 +248,10 @@ LRESULT Win32Window::State::handle (UINT msg, WPARAM w, LPARAM l)
         case WM_MOUSEMOVE:
             if (! tracking)
             {
-                TRACKMOUSEEVENT t { sizeof (t), TME_LEAVE, hwnd, 0 };
+                TRACKMOUSEEVENT t {};
+                t.cbSize = sizeof (t);
+                t.dwFlags = TME_LEAVE;
+                t.hwndTrack = hwnd;
                 tracking = TrackMouseEvent (&t) != FALSE;
             }
             if (takesInput) frame->dispatchMouseMoved (win32::pointFromLParam (l), win32::buttonsFromWParam (w));

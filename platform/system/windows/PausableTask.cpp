@@ -65,14 +65,6 @@ bool PausableTask::isPaused() const noexcept
     return state == State::paused;
 }
 
-namespace
-{
-void WINAPI fiberEntry (LPVOID)
-{
-    PausableTask::entry();
-}
-} // namespace
-
 void PausableTask::entry()
 {
     PausableTask* self = runningTask;
@@ -102,7 +94,8 @@ bool PausableTask::run (std::function<void()> w)
         return true;
     }
     if (ctx->fiber == nullptr)
-        ctx->fiber = CreateFiberEx (0, ctx->size, FIBER_FLAG_FLOAT_SWITCH, &fiberEntry, nullptr);
+        // (x86-64 has one calling convention: the lambda is a fiber procedure.)
+        ctx->fiber = CreateFiberEx (0, ctx->size, FIBER_FLAG_FLOAT_SWITCH, [] (LPVOID) { entry(); }, nullptr);
     if (ctx->fiber == nullptr)
     {
         // No fiber could be made: the work runs (and waits) on the caller's stack.
