@@ -151,13 +151,36 @@ Point toScreen (HWND hwnd, Point p)
 
 struct Win32Window::State
 {
+    /// A message of the window's input, kept until the frame's idle hands it
+    /// to the frame: the editor acts on input only inside its idle cycle (in
+    /// its task), never inside the host's dispatching of a message, as on X11.
+    struct Input
+    {
+        enum Kind
+        {
+            down,
+            up,
+            moved,
+            wheel,
+            key,
+            exited,
+            keyboardLost
+        } kind;
+        Point where;
+        Buttons buttons = 0;
+        std::uint32_t time = 0;
+        float distance = 0;
+        KeyCode keyCode;
+    };
+
     Frame* frame = nullptr;
     HWND hwnd = nullptr;
     HWND parent = nullptr;
     std::unique_ptr<win32::Surface> surface;
     std::unique_ptr<PopupWindow> tooltip;
+    std::vector<Input> inputs;
     bool destroyed = false; // the host destroyed its window (and so ours) first
-    bool asking = false; // a menu or dialog of the editor waits: the controls take no input
+    bool closing = false; // our window is being destroyed by us
     bool keyboardTaken = false; // a text field of ours edits: our window has the keyboard focus
     bool tracking = false; // the pointer's leaving is being watched
     HWND focusBefore = nullptr; // where the keyboard was before a text field took it
@@ -165,6 +188,7 @@ struct Win32Window::State
 
     ~State()
     {
+        closing = true;
         tooltip.reset();
         if (hwnd && ! destroyed) DestroyWindow (hwnd);
         win32::releaseWindowClass (kFrameClass);
@@ -173,13 +197,14 @@ struct Win32Window::State
     static LRESULT CALLBACK proc (HWND hwnd, UINT msg, WPARAM w, LPARAM l);
     LRESULT handle (UINT msg, WPARAM w, LPARAM l);
     void mouseButton (Point p, Buttons button, bool down);
+    void dispatch (const Input& in);
 };
 
 LRESULT CALLBACK Win32Window::State::proc (HWND hwnd, UINT msg, WPARAM w, LPARAM l)
 {
     win32::noteSelf (hwnd, msg, l);
     auto* self = win32::windowSelf<State> (hwnd);
-    if (self == nullptr || self->hwnd != hwnd) return DefWindowProcW (hwnd, msg, w, l);
+    if (self == nullptr || self->hwnd != hwnd || self->closing) return DefWindowProcW (hwnd, msg, w, l);
     return self->handle (msg, w, l);
 }
 
@@ -191,48 +216,45 @@ void Win32Window::State::mouseButton (Point p, Buttons button, bool down)
         // Dragging goes on outside the window; the keyboard focus stays where it is.
         if (held == 0) SetCapture (hwnd);
         held |= button;
-        frame->dispatchMouseDown (p, button | mods, std::uint32_t (GetMessageTime()) | 1u);
+        inputs.push_back ({ Input::down, p, button | mods, std::uint32_t (GetMessageTime()) | 1u, 0, {} });
     }
     else
     {
         held &= ~button;
         if (held == 0 && GetCapture() == hwnd) ReleaseCapture();
-        frame->dispatchMouseUp (p, button | mods);
+        inputs.push_back ({ Input::up, p, button | mods, 0, 0, {} });
+    }
+}
+
+void Win32Window::State::dispatch (const Input& in)
+{
+    switch (in.kind)
+    {
+        case Input::down: frame->dispatchMouseDown (in.where, in.buttons, in.time); break;
+        case Input::up: frame->dispatchMouseUp (in.where, in.buttons); break;
+        case Input::moved: frame->dispatchMouseMoved (in.where, in.buttons); break;
+        case Input::wheel: frame->dispatchWheel (in.where, in.distance, in.buttons); break;
+        case Input::key: frame->dispatchKeyDown (in.keyCode); break;
+        case Input::exited: frame->dispatchMouseExited(); break;
+        case Input::keyboardLost: frame->keyboardTakenAway(); break;
     }
 }
 
 LRESULT Win32Window::State::handle (UINT msg, WPARAM w, LPARAM l)
 {
-    // While the editor asks (a menu or dialog waits) its controls take no input.
-    const bool takesInput = ! asking;
     switch (msg)
     {
         case WM_PAINT: surface->paint (hwnd); return 0;
         case WM_ERASEBKGND: return 1;
-        case WM_MOUSEACTIVATE:
-            // The host's window is activated as usual; ours takes no focus.
-            return MA_ACTIVATE;
         case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-            if (takesInput) mouseButton (win32::pointFromLParam (l), mouse::left, true);
-            return 0;
+        case WM_LBUTTONDBLCLK: mouseButton (win32::pointFromLParam (l), mouse::left, true); return 0;
         case WM_RBUTTONDOWN:
-        case WM_RBUTTONDBLCLK:
-            if (takesInput) mouseButton (win32::pointFromLParam (l), mouse::right, true);
-            return 0;
+        case WM_RBUTTONDBLCLK: mouseButton (win32::pointFromLParam (l), mouse::right, true); return 0;
         case WM_MBUTTONDOWN:
-        case WM_MBUTTONDBLCLK:
-            if (takesInput) mouseButton (win32::pointFromLParam (l), mouse::middle, true);
-            return 0;
-        case WM_LBUTTONUP:
-            if (takesInput || (held & mouse::left)) mouseButton (win32::pointFromLParam (l), mouse::left, false);
-            return 0;
-        case WM_RBUTTONUP:
-            if (takesInput || (held & mouse::right)) mouseButton (win32::pointFromLParam (l), mouse::right, false);
-            return 0;
-        case WM_MBUTTONUP:
-            if (takesInput || (held & mouse::middle)) mouseButton (win32::pointFromLParam (l), mouse::middle, false);
-            return 0;
+        case WM_MBUTTONDBLCLK: mouseButton (win32::pointFromLParam (l), mouse::middle, true); return 0;
+        case WM_LBUTTONUP: mouseButton (win32::pointFromLParam (l), mouse::left, false); return 0;
+        case WM_RBUTTONUP: mouseButton (win32::pointFromLParam (l), mouse::right, false); return 0;
+        case WM_MBUTTONUP: mouseButton (win32::pointFromLParam (l), mouse::middle, false); return 0;
         case WM_CAPTURECHANGED:
             // Another window took the pointer during a drag: the press ends there.
             if (held != 0 && reinterpret_cast<HWND> (l) != hwnd)
@@ -240,9 +262,8 @@ LRESULT Win32Window::State::handle (UINT msg, WPARAM w, LPARAM l)
                 POINT p;
                 GetCursorPos (&p);
                 ScreenToClient (hwnd, &p);
-                const Buttons was = held;
+                inputs.push_back ({ Input::up, { p.x, p.y }, held, 0, 0, {} });
                 held = 0;
-                frame->dispatchMouseUp ({ p.x, p.y }, was);
             }
             return 0;
         case WM_MOUSEMOVE:
@@ -254,29 +275,30 @@ LRESULT Win32Window::State::handle (UINT msg, WPARAM w, LPARAM l)
                 t.hwndTrack = hwnd;
                 tracking = TrackMouseEvent (&t) != FALSE;
             }
-            if (takesInput) frame->dispatchMouseMoved (win32::pointFromLParam (l), win32::buttonsFromWParam (w));
+            // Only the latest position of a burst of moves matters.
+            if (! inputs.empty() && inputs.back().kind == Input::moved) inputs.pop_back();
+            inputs.push_back ({ Input::moved, win32::pointFromLParam (l), win32::buttonsFromWParam (w), 0, 0, {} });
             return 0;
         case WM_MOUSELEAVE:
             tracking = false;
-            if (takesInput) frame->dispatchMouseExited();
+            inputs.push_back ({ Input::exited, {}, 0, 0, 0, {} });
             return 0;
         case WM_MOUSEWHEEL:
         {
-            if (! takesInput) return 0;
             // The wheel's point is the screen's.
             POINT p { win32::pointFromLParam (l).x, win32::pointFromLParam (l).y };
             ScreenToClient (hwnd, &p);
             const float steps = float (GET_WHEEL_DELTA_WPARAM (w)) / float (WHEEL_DELTA);
             const Buttons mods = win32::buttonsFromWParam (GET_KEYSTATE_WPARAM (w)) & mouse::modifiers;
-            if (frame->dispatchWheel ({ p.x, p.y }, steps, mods)) return 0;
-            break; // not used: the host's window may scroll
+            inputs.push_back ({ Input::wheel, { p.x, p.y }, mods, 0, steps, {} });
+            return 0;
         }
         case WM_KEYDOWN:
         case WM_SYSKEYDOWN:
         case WM_CHAR:
-            if (keyboardTaken && takesInput)
+            if (keyboardTaken)
             {
-                if (const auto key = win32::keyFromMessage (msg, w)) frame->dispatchKeyDown (*key);
+                if (const auto key = win32::keyFromMessage (msg, w)) inputs.push_back ({ Input::key, {}, 0, 0, 0, *key });
                 if (msg != WM_SYSKEYDOWN) return 0;
             }
             break;
@@ -286,15 +308,11 @@ LRESULT Win32Window::State::handle (UINT msg, WPARAM w, LPARAM l)
             if (keyboardTaken)
             {
                 keyboardTaken = false;
-                frame->keyboardTakenAway();
+                inputs.push_back ({ Input::keyboardLost, {}, 0, 0, 0, {} });
             }
             return 0;
-        case WM_DESTROY:
-            destroyed = true;
-            return 0;
-        case WM_NCDESTROY:
-            SetWindowLongPtrW (hwnd, GWLP_USERDATA, 0);
-            break;
+        case WM_DESTROY: destroyed = true; return 0;
+        case WM_NCDESTROY: SetWindowLongPtrW (hwnd, GWLP_USERDATA, 0); break;
         default: break;
     }
     return DefWindowProcW (hwnd, msg, w, l);
@@ -342,13 +360,22 @@ bool Win32Window::isGone() const noexcept
 
 void Win32Window::pumpEvents()
 {
-    // The host's message loop delivers the window's messages.
-    st->asking = false;
+    // The host's message loop delivered the window's messages; the frame
+    // hears their input now, in its idle.
+    std::vector<State::Input> pending;
+    pending.swap (st->inputs);
+    for (const State::Input& in : pending)
+        if (! st->destroyed) st->dispatch (in);
 }
 
 void Win32Window::pumpEventsWhileAsking()
 {
-    st->asking = true;
+    // While the editor asks, its controls take no input (a press and its
+    // release are both dropped); the keyboard's loss still ends an edit.
+    std::vector<State::Input> pending;
+    pending.swap (st->inputs);
+    for (const State::Input& in : pending)
+        if (in.kind == State::Input::keyboardLost && ! st->destroyed) st->dispatch (in);
 }
 
 void Win32Window::paint (const std::vector<Rect>& areas)
