@@ -80,6 +80,22 @@ int buttonAt (const std::vector<DialogButton>& buttons, Point p)
     return -1;
 }
 
+/// A press and release of the left button: a button answers its result when
+/// the release is over the button the press was on. `pressed` keeps that one.
+std::optional<int> clickButtons (const std::vector<DialogButton>& buttons, int& pressed, Point p, bool down)
+{
+    const int hit = buttonAt (buttons, p);
+    if (down)
+    {
+        pressed = hit;
+        return std::nullopt;
+    }
+    const bool same = hit >= 0 && hit == pressed;
+    pressed = -1;
+    if (same) return buttons[std::size_t (hit)].result;
+    return std::nullopt;
+}
+
 /// Lays out buttons of 84 × 28 from the right edge, in order.
 void placeButtons (std::vector<DialogButton>& buttons, int width, int top)
 {
@@ -158,17 +174,8 @@ sys::Answer DrawnDialogs::messageBox (const std::string& text, sys::Buttons butt
         return std::nullopt;
     };
     h.click = [&] (Point p, bool down) -> std::optional<int> {
-        const int hit = buttonAt (list, p);
-        if (down)
-        {
-            pressed = hit;
-            if (hit >= 0) focus = hit;
-            return std::nullopt;
-        }
-        const bool same = hit >= 0 && hit == pressed;
-        pressed = -1;
-        if (same) return list[std::size_t (hit)].result;
-        return std::nullopt;
+        if (down && buttonAt (list, p) >= 0) focus = buttonAt (list, p);
+        return clickButtons (list, pressed, p, down);
     };
     const std::optional<int> answer = runModal (h);
     if (! answer) return headless.messageBox (text, buttons);
@@ -210,18 +217,7 @@ std::string DrawnDialogs::textInput (const std::string& caption, const std::stri
             default: return std::nullopt;
         }
     };
-    h.click = [&] (Point p, bool down) -> std::optional<int> {
-        const int hit = buttonAt (list, p);
-        if (down)
-        {
-            pressed = hit;
-            return std::nullopt;
-        }
-        const bool same = hit >= 0 && hit == pressed;
-        pressed = -1;
-        if (same) return list[std::size_t (hit)].result;
-        return std::nullopt;
-    };
+    h.click = [&] (Point p, bool down) { return clickButtons (list, pressed, p, down); };
     const std::optional<int> answer = runModal (h);
     if (! answer) return headless.textInput (caption, label, initial);
     return *answer == 1 ? editor.getText() : std::string();

@@ -23,6 +23,7 @@
 //   cycles N      N openings and closings, a few idle calls each            -> "cycles N BLOCKS" (audio blocks meanwhile)
 //   quit          ends the program                                          -> "bye"
 
+#include "HostAudioThread.h"
 #include "core/resources/SkinLayout.h"
 #include "core/settings/SettingsStore.h"
 #include "host/Host.h"
@@ -46,52 +47,6 @@ namespace
 constexpr UINT kCommandArrived = WM_APP + 1;
 constexpr UINT_PTR kIdleTimer = 1;
 constexpr UINT_PTR kWaitTimer = 2;
-
-/// The host's audio thread: blocks of a test signal with MIDI until it is stopped.
-class AudioThread
-{
-public:
-    explicit AudioThread (host::Plugin& p) : plugin (p)
-    {
-        for (int i = 0; i < 4; ++i)
-        {
-            midi.add (i * 60, 0x90, (unsigned char) (60 + i), 100);
-            midi.add (i * 60 + 30, 0x80, (unsigned char) (60 + i), 0);
-            midi.add (i * 60 + 5, 0xB0, 1, (unsigned char) (i * 30));
-        }
-        thread = std::thread ([this] { run(); });
-    }
-    ~AudioThread()
-    {
-        stopping = true;
-        thread.join();
-    }
-    long blocks() const { return done.load(); }
-
-private:
-    void run()
-    {
-        std::vector<float> inL (256), inR (256), outL (256), outR (256);
-        while (! stopping)
-        {
-            const float level = 0.05f + 0.03f * float ((done.load() / 20) % 10);
-            for (std::size_t i = 0; i < 256; ++i)
-                inL[i] = inR[i] = level * float ((i % 64) < 32 ? 1 : -1);
-            float* ins[2] = { inL.data(), inR.data() };
-            float* outs[2] = { outL.data(), outR.data() };
-            plugin.processEvents (midi.events());
-            plugin.processReplacing (ins, outs, 256);
-            ++done;
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
-        }
-    }
-
-    host::Plugin& plugin;
-    host::MidiEventList midi;
-    std::atomic<bool> stopping { false };
-    std::atomic<long> done { 0 };
-    std::thread thread;
-};
 
 /// Lines of the standard input, read on a thread of their own and handed to
 /// the window thread's message loop.
@@ -164,7 +119,7 @@ public:
         plugin = host.instantiate (module);
         if (! plugin) throw host::HostError ("the plug-in declined to be made");
         plugin->start (44100.0f, 256);
-        audio = std::make_unique<AudioThread> (*plugin);
+        audio = std::make_unique<testsupport::HostAudioThread> (*plugin);
         WNDCLASSEXW wc {};
         wc.cbSize = sizeof (wc);
         wc.lpfnWndProc = &hostWindowProc;
@@ -352,7 +307,7 @@ private:
     host::Host host;
     host::Module module;
     std::unique_ptr<host::Plugin> plugin;
-    std::unique_ptr<AudioThread> audio;
+    std::unique_ptr<testsupport::HostAudioThread> audio;
     HWND window = nullptr;
     int scaleIndex = 0;
 };

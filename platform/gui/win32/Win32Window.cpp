@@ -3,6 +3,7 @@
 
 #include "gui/DrawContext.h"
 #include "gui/Frame.h"
+#include "gui/TooltipSupport.h"
 #include "gui/win32/Win32Support.h"
 #include "sys/PausableTask.h"
 
@@ -449,11 +450,8 @@ void Win32Window::showTooltip (const std::string& text, Point where)
 {
     hideTooltip();
     if (st->destroyed || text.empty()) return;
-    const auto font = Font::create ("Arial", 12);
-    Bitmap measure (1, 1);
-    DrawContext m (measure);
-    m.setFont (font);
-    const int w = m.getStringWidth (text) + 12, h = 20;
+    const auto picture = drawTooltip (text);
+    const int w = picture->width(), h = picture->height();
     const Point at = toScreen (st->hwnd, where);
     const Rect screen = workAreaOf (st->hwnd);
     Rect r = Rect::fromSize (std::min (at.x + 12, screen.right - w), at.y + 20, w, h);
@@ -461,12 +459,7 @@ void Win32Window::showTooltip (const std::string& text, Point where)
     st->tooltip = std::make_unique<PopupWindow> (r, PopupWindow::Input::passesThrough);
     {
         DrawContext dc (st->tooltip->surface.bitmap());
-        dc.clear ({ 250, 250, 240, 255 });
-        dc.setFrameColor ({ 90, 90, 90, 255 });
-        dc.drawRect ({ 0, 0, w, h });
-        dc.setFont (font);
-        dc.setFontColor ({ 20, 20, 20, 255 });
-        dc.drawString (text, { 6, 0, w - 6, h }, Align::left);
+        dc.drawBitmap (*picture, picture->bounds());
     }
     st->tooltip->show();
 }
@@ -483,35 +476,22 @@ std::optional<MenuChoice> Win32Window::runPopupMenu (OptionMenu& menu, Point whe
     MenuPopup popup (menu, toScreen (st->hwnd, where), workAreaOf (st->hwnd), style);
 
     std::vector<MenuEvent> events;
-    std::vector<std::unique_ptr<PopupWindow>> windows;
-    std::vector<const OptionMenu*> shown;
-    auto redraw = [&] (std::size_t i) {
-        {
-            DrawContext dc (windows[i]->surface.bitmap());
-            popup.drawLevel (dc, i);
-        }
-        windows[i]->show();
-    };
+    MenuLevelWindows<PopupWindow> windows;
     auto sync = [&] {
-        const auto& levels = popup.levels();
-        std::size_t keep = 0;
-        while (keep < windows.size() && keep < levels.size() && shown[keep] == levels[keep].menu
-               && windows[keep]->bounds == levels[keep].bounds)
-            ++keep;
-        windows.resize (keep);
-        shown.resize (keep);
-        for (std::size_t i = keep; i < levels.size(); ++i)
-        {
-            windows.push_back (std::make_unique<PopupWindow> (levels[i].bounds, PopupWindow::Input::takes, &events));
-            shown.push_back (levels[i].menu);
-        }
-        for (std::size_t i = 0; i < windows.size(); ++i)
-            redraw (i);
+        windows.sync (
+            popup, [&] (const Rect& bounds) { return std::make_unique<PopupWindow> (bounds, PopupWindow::Input::takes, &events); },
+            [&] (PopupWindow& w, std::size_t level) {
+                {
+                    DrawContext dc (w.surface.bitmap());
+                    popup.drawLevel (dc, level);
+                }
+                w.show();
+            });
     };
     sync();
-    if (windows.empty() || windows[0]->hwnd == nullptr) return std::nullopt;
+    if (windows.size() == 0 || windows[0].hwnd == nullptr) return std::nullopt;
     // Every pointer event comes to the first level, so a click elsewhere closes the menu.
-    SetCapture (windows[0]->hwnd);
+    SetCapture (windows[0].hwnd);
 
     std::array<bool, kMenuKeys.size()> wasDown {};
     for (std::size_t k = 0; k < kMenuKeys.size(); ++k)
@@ -550,7 +530,7 @@ std::optional<MenuChoice> Win32Window::runPopupMenu (OptionMenu& menu, Point whe
         // the window closing ends the menu without a choice.
         if (! sys::waitForUser (30)) popup.cancel();
     }
-    if (! windows.empty() && GetCapture() == windows[0]->hwnd) ReleaseCapture();
+    if (windows.size() > 0 && GetCapture() == windows[0].hwnd) ReleaseCapture();
     windows.clear();
     return popup.result();
 }

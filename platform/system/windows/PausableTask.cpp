@@ -1,5 +1,7 @@
 #include "sys/PausableTask.h"
 
+#include "sys/common/RunningTask.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -8,10 +10,6 @@ namespace sys
 {
 namespace
 {
-/// The task whose work runs on this thread: the one thing a wait deep inside
-/// a dialog needs to find.
-thread_local PausableTask* runningTask = nullptr;
-
 /// Hands every message waiting in this thread's queue to its window.
 void deliverMessages()
 {
@@ -55,19 +53,9 @@ PausableTask::~PausableTask()
     finish();
 }
 
-PausableTask* PausableTask::current() noexcept
-{
-    return runningTask;
-}
-
-bool PausableTask::isPaused() const noexcept
-{
-    return state == State::paused;
-}
-
 void PausableTask::entry()
 {
-    PausableTask* self = runningTask;
+    PausableTask* self = detail::runningTask();
     try
     {
         self->work();
@@ -107,16 +95,9 @@ bool PausableTask::run (std::function<void()> w)
     return switchIn();
 }
 
-bool PausableTask::resume()
-{
-    if (state != State::paused)
-        return true;
-    return switchIn();
-}
-
 bool PausableTask::switchIn()
 {
-    PausableTask* outer = runningTask;
+    PausableTask* outer = detail::runningTask();
     ctx->convertedCaller = ! IsThreadAFiber();
     ctx->caller = ctx->convertedCaller ? ConvertThreadToFiber (nullptr) : GetCurrentFiber();
     if (ctx->caller == nullptr)
@@ -125,10 +106,10 @@ bool PausableTask::switchIn()
         ctx->convertedCaller = false;
         return state == State::idle;
     }
-    runningTask = this;
+    detail::runningTask() = this;
     state = State::running;
     SwitchToFiber (ctx->fiber);
-    runningTask = outer;
+    detail::runningTask() = outer;
     if (ctx->convertedCaller) ConvertFiberToThread();
     ctx->convertedCaller = false;
     if (state != State::idle)
@@ -141,26 +122,10 @@ bool PausableTask::switchIn()
 
 void PausableTask::pause()
 {
-    if (runningTask != this || state != State::running)
+    if (detail::runningTask() != this || state != State::running)
         return;
     state = State::paused;
     SwitchToFiber (ctx->caller);
-}
-
-void PausableTask::finish()
-{
-    if (runningTask == this)
-    {
-        // Asked from inside the work: its remaining waits end at once.
-        abandoned = true;
-        return;
-    }
-    if (state != State::paused)
-        return;
-    abandoned = true;
-    while (! resume())
-    {
-    }
 }
 
 bool waitForUser (int timeoutMs)
@@ -179,9 +144,4 @@ bool waitForUser (int timeoutMs)
     return ! task->isAbandoned();
 }
 
-bool userWaitAbandoned() noexcept
-{
-    const PausableTask* task = PausableTask::current();
-    return task != nullptr && task->isAbandoned();
-}
 } // namespace sys
