@@ -95,11 +95,24 @@ bool PausableTask::run (std::function<void()> w)
     return switchIn();
 }
 
+namespace
+{
+/// The running fiber of a thread that is one. (GCC 12 misreads the TEB
+/// access of mingw-w64's inline GetCurrentFiber as an out-of-bounds read.)
+LPVOID currentFiber()
+{
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+    return GetCurrentFiber();
+#pragma GCC diagnostic pop
+}
+} // namespace
+
 bool PausableTask::switchIn()
 {
     PausableTask* outer = detail::runningTask();
     ctx->convertedCaller = ! IsThreadAFiber();
-    ctx->caller = ctx->convertedCaller ? ConvertThreadToFiber (nullptr) : GetCurrentFiber();
+    ctx->caller = ctx->convertedCaller ? ConvertThreadToFiber (nullptr) : currentFiber();
     if (ctx->caller == nullptr)
     {
         // The thread cannot switch stacks now: the paused work stays paused.
