@@ -123,7 +123,7 @@ case "$CASE" in
       read -r -a p <<<"${REPLY#popups }"
       LEVELS=()
       for ((i = 1; i + 3 < ${#p[@]}; i += 4)); do
-        (( p[i + 3] > 40 )) && LEVELS+=("${p[i]} ${p[i + 1]} ${p[i + 2]} ${p[i + 3]}")
+        if (( p[i + 3] > 40 )); then LEVELS+=("${p[i]} ${p[i + 1]} ${p[i + 2]} ${p[i + 3]}"); fi
       done
     }
     for _ in $(seq 40); do ask "wait 100"; popups; (( ${#LEVELS[@]} >= 1 )) && break; done
