@@ -6,8 +6,8 @@
 
 #include "core/editor/ControlFactory.h"
 #include "core/settings/SettingsNames.h"
+#include "gui/DesktopWindow.h"
 #include "gui/MenuPopup.h"
-#include "gui/x11/X11Window.h"
 #include "sys/Clock.h"
 #include "sys/Process.h"
 
@@ -25,17 +25,12 @@ constexpr std::uint32_t kIdleIntervalMs = 40;
 /// Host products whose key events the editor takes (instead of polling keys).
 constexpr char kHostKeysProduct[] = "Cuba";
 
-std::unique_ptr<gui::PlatformWindow> makeX11Window (gui::Frame& frame, void* parent, std::string* error)
-{
-    return gui::X11Window::create (frame, (unsigned long) reinterpret_cast<std::uintptr_t> (parent), error);
-}
-
 bool isSlot (int index) { return index >= 0 && index < kNumParams; }
 } // namespace
 
 uEditor::uEditor (EditorEngine& e, Options options)
     : vst2::EditorBase (&e.hostEffect()), plugin (e), clock (options.clock ? std::move (options.clock) : std::function<std::uint32_t()> (sys::tickMillis)),
-      makeWindow (options.makeWindow ? std::move (options.makeWindow) : WindowMaker (makeX11Window)),
+      makeWindow (options.makeWindow ? std::move (options.makeWindow) : WindowMaker (gui::makeDesktopWindow)),
       openOnDesktop (options.openOnDesktop ? std::move (options.openOnDesktop)
                                            : std::function<bool (const std::string&)> (sys::openWithDesktop)),
       updateFetch (std::move (options.updateFetch))

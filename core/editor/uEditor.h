@@ -60,7 +60,7 @@ public:
     struct Options
     {
         std::function<std::uint32_t()> clock;                 ///< milliseconds; sys::tickMillis when empty
-        WindowMaker makeWindow;                               ///< an X11 child window when empty
+        WindowMaker makeWindow;                               ///< the desktop's child window (X11, Win32) when empty
         std::function<bool (const std::string&)> openOnDesktop; ///< sys::openWithDesktop when empty
         sys::FetchOptions updateFetch;                          ///< how the update check fetches (time-outs, certificates)
     };

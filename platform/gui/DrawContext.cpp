@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
 namespace gui
@@ -142,7 +143,7 @@ void DrawContext::drawEllipse (const Rect& r, DrawStyle style)
         cairo_save (cr);
         cairo_translate (cr, r.left + r.width() / 2.0, r.top + r.height() / 2.0);
         cairo_scale (cr, std::max (0.5, r.width() / 2.0 - inset), std::max (0.5, r.height() / 2.0 - inset));
-        cairo_arc (cr, 0, 0, 1, 0, 2 * M_PI);
+        cairo_arc (cr, 0, 0, 1, 0, 2 * std::numbers::pi);
         cairo_restore (cr);
     };
     if (style != DrawStyle::stroked)

@@ -1,7 +1,9 @@
 #pragma once
-// gui::Font: a font family, pixel size and style, resolved once through
-// fontconfig to a font file. A family the system lacks resolves to its
-// configured substitute: "Arial" becomes the metric-compatible Liberation Sans.
+// gui::Font: a font family, pixel size and style, resolved once through the
+// system (fontconfig on Linux, GDI on Windows) to a font file. A family the
+// system lacks resolves to a substitute: on Linux fontconfig's (Arial becomes
+// the metric-compatible Liberation Sans), on Windows the first of a short
+// list of families with Arial's metrics or look that the system has.
 
 #include <memory>
 #include <string>
@@ -28,7 +30,7 @@ public:
     Font& operator= (const Font&) = delete;
 
     const std::string& family() const noexcept { return requested; }
-    /// The family fontconfig chose, e.g. "Liberation Sans" for "Arial".
+    /// The family the system chose, e.g. "Liberation Sans" for "Arial".
     const std::string& resolvedFamily() const noexcept { return resolved; }
     double size() const noexcept { return px; }
     int style() const noexcept { return styleFlags; }

@@ -10,6 +10,8 @@
 #include "gui/Events.h"
 #include "gui/OptionMenu.h"
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -84,5 +86,45 @@ private:
     bool done = false;
     std::optional<MenuChoice> choice;
     unsigned changes = 0;
+};
+/// The windows a back end shows the open levels of a pop-up menu in, one a
+/// level, kept in step with the menu: a level whose menu and place did not
+/// change keeps its window, the others get new ones. `Window` has a `bounds`.
+template <typename Window>
+class MenuLevelWindows
+{
+public:
+    using Make = std::function<std::unique_ptr<Window> (const Rect& bounds)>;
+    using Redraw = std::function<void (Window&, std::size_t level)>;
+
+    /// Makes and drops windows to match the menu's levels, then redraws each.
+    void sync (const MenuPopup& popup, const Make& make, const Redraw& redraw)
+    {
+        const auto& levels = popup.levels();
+        std::size_t keep = 0;
+        while (keep < windows.size() && keep < levels.size() && shown[keep] == levels[keep].menu
+               && windows[keep]->bounds == levels[keep].bounds)
+            ++keep;
+        windows.resize (keep);
+        shown.resize (keep);
+        for (std::size_t i = keep; i < levels.size(); ++i)
+        {
+            windows.push_back (make (levels[i].bounds));
+            shown.push_back (levels[i].menu);
+        }
+        for (std::size_t i = 0; i < windows.size(); ++i)
+            redraw (*windows[i], i);
+    }
+    std::size_t size() const noexcept { return windows.size(); }
+    Window& operator[] (std::size_t level) const { return *windows[level]; }
+    void clear()
+    {
+        windows.clear();
+        shown.clear();
+    }
+
+private:
+    std::vector<std::unique_ptr<Window>> windows;
+    std::vector<const OptionMenu*> shown;
 };
 } // namespace gui

@@ -1,11 +1,35 @@
 #include "gui/TooltipSupport.h"
 
+#include "gui/Bitmap.h"
+#include "gui/DrawContext.h"
 #include "gui/Frame.h"
 
 #include <chrono>
 
 namespace gui
 {
+std::unique_ptr<Bitmap> drawTooltip (const std::string& text)
+{
+    const auto font = Font::create ("Arial", 12);
+    int w = 0;
+    {
+        Bitmap measure (1, 1);
+        DrawContext m (measure);
+        m.setFont (font);
+        w = m.getStringWidth (text) + 12;
+    }
+    const int h = 20;
+    auto picture = std::make_unique<Bitmap> (w, h);
+    DrawContext dc (*picture);
+    dc.clear ({ 250, 250, 240, 255 });
+    dc.setFrameColor ({ 90, 90, 90, 255 });
+    dc.drawRect ({ 0, 0, w, h });
+    dc.setFont (font);
+    dc.setFontColor ({ 20, 20, 20, 255 });
+    dc.drawString (text, { 6, 0, w - 6, h }, Align::left);
+    return picture;
+}
+
 TooltipSupport::TooltipSupport (Frame& f, std::uint32_t delayMs, Clock c) : frame (f), delay (delayMs), clock (std::move (c))
 {
     if (! clock)

@@ -9,12 +9,18 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace gui
 {
+class Bitmap;
 class Frame;
 class View;
+
+/// A tool-tip window's picture, the same on every window system: a bitmap
+/// of the size the text needs, drawn.
+std::unique_ptr<Bitmap> drawTooltip (const std::string& text);
 
 class TooltipSupport
 {

@@ -71,12 +71,23 @@ private:
     bool abandoned = false;
 };
 
+#ifdef _WIN32
+/// Waits until the thread's message queue has input or `timeoutMs` passes,
+/// on behalf of code that waits for the user, and hands what came to the
+/// windows it is for. Inside a task that is not abandoned it pauses the task
+/// once instead: the host's own message loop delivers our windows' messages
+/// meanwhile, and the caller looks at what they changed when it is resumed.
+/// Answers false when the wait is abandoned: the caller gives up as if the
+/// user had cancelled.
+bool waitForUser (int timeoutMs);
+#else
 /// Waits until `fd` has input or `timeoutMs` passes, on behalf of code that
 /// waits for the user. Inside a task that is not abandoned it pauses the
 /// task once instead (the host's thread goes on; the caller looks again
 /// when it is resumed). Answers false when the wait is abandoned: the caller
 /// gives up as if the user had cancelled.
 bool waitForUser (int fd, int timeoutMs);
+#endif
 /// Whether code running now must not wait for the user (an abandoned task).
 bool userWaitAbandoned() noexcept;
 } // namespace sys

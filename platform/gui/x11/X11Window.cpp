@@ -1,7 +1,9 @@
 #include "gui/x11/X11Window.h"
+#include "gui/DesktopWindow.h"
 
 #include "gui/DrawContext.h"
 #include "gui/Frame.h"
+#include "gui/TooltipSupport.h"
 #include "gui/x11/X11ErrorTrap.h"
 #include "gui/x11/X11Input.h"
 #include "gui/x11/X11Surface.h"
@@ -496,11 +498,8 @@ void X11Window::showTooltip (const std::string& text, Point where)
     hideTooltip();
     if (st->destroyed || text.empty()) return;
     x11::ErrorTrap trap (st->dpy, st->win, &st->destroyed);
-    const auto font = Font::create ("Arial", 12);
-    Bitmap measure (1, 1);
-    DrawContext m (measure);
-    m.setFont (font);
-    const int w = m.getStringWidth (text) + 12, h = 20;
+    const auto picture = drawTooltip (text);
+    const int w = picture->width(), h = picture->height();
     int rx = 0, ry = 0;
     ::Window child;
     if (! XTranslateCoordinates (st->dpy, st->win, DefaultRootWindow (st->dpy), where.x, where.y, &rx, &ry, &child))
@@ -511,12 +510,7 @@ void X11Window::showTooltip (const std::string& text, Point where)
     st->tooltip = std::make_unique<PopupWindow> (st->dpy, r, "KELVOR tool-tip", PopupWindow::Input::passesThrough);
     {
         DrawContext dc (st->tooltip->surface->bitmap());
-        dc.clear ({ 250, 250, 240, 255 });
-        dc.setFrameColor ({ 90, 90, 90, 255 });
-        dc.drawRect ({ 0, 0, w, h });
-        dc.setFont (font);
-        dc.setFontColor ({ 20, 20, 20, 255 });
-        dc.drawString (text, { 6, 0, w - 6, h }, Align::left);
+        dc.drawBitmap (*picture, picture->bounds());
     }
     st->tooltip->surface->showAll();
     XFlush (st->dpy);
@@ -545,30 +539,17 @@ std::optional<MenuChoice> X11Window::runPopupMenu (OptionMenu& menu, Point where
     const Rect screen { 0, 0, DisplayWidth (dpy, DefaultScreen (dpy)), DisplayHeight (dpy, DefaultScreen (dpy)) };
     MenuPopup popup (menu, { rx, ry }, screen, style);
 
-    std::vector<std::unique_ptr<PopupWindow>> windows;
-    std::vector<const OptionMenu*> shown;
-    auto redraw = [&] (std::size_t i) {
+    MenuLevelWindows<PopupWindow> windows;
+    auto redraw = [&] (PopupWindow& w, std::size_t level) {
         {
-            DrawContext dc (windows[i]->surface->bitmap());
-            popup.drawLevel (dc, i);
+            DrawContext dc (w.surface->bitmap());
+            popup.drawLevel (dc, level);
         }
-        windows[i]->surface->showAll();
+        w.surface->showAll();
     };
     auto sync = [&] {
-        const auto& levels = popup.levels();
-        std::size_t keep = 0;
-        while (keep < windows.size() && keep < levels.size() && shown[keep] == levels[keep].menu
-               && windows[keep]->bounds == levels[keep].bounds)
-            ++keep;
-        windows.resize (keep);
-        shown.resize (keep);
-        for (std::size_t i = keep; i < levels.size(); ++i)
-        {
-            windows.push_back (std::make_unique<PopupWindow> (dpy, levels[i].bounds, "KELVOR menu"));
-            shown.push_back (levels[i].menu);
-        }
-        for (std::size_t i = 0; i < windows.size(); ++i)
-            redraw (i);
+        windows.sync (
+            popup, [&] (const Rect& bounds) { return std::make_unique<PopupWindow> (dpy, bounds, "KELVOR menu"); }, redraw);
         XFlush (dpy);
     };
     sync();
@@ -579,11 +560,11 @@ std::optional<MenuChoice> X11Window::runPopupMenu (OptionMenu& menu, Point where
     {
         XSync (dpy, False);
         XWindowAttributes a;
-        if (XGetWindowAttributes (dpy, windows[0]->win, &a) && a.map_state == IsViewable)
+        if (XGetWindowAttributes (dpy, windows[0].win, &a) && a.map_state == IsViewable)
         {
-            const int p = XGrabPointer (dpy, windows[0]->win, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
+            const int p = XGrabPointer (dpy, windows[0].win, True, ButtonPressMask | ButtonReleaseMask | PointerMotionMask,
                                         GrabModeAsync, GrabModeAsync, None, None, CurrentTime);
-            const int k = XGrabKeyboard (dpy, windows[0]->win, True, GrabModeAsync, GrabModeAsync, CurrentTime);
+            const int k = XGrabKeyboard (dpy, windows[0].win, True, GrabModeAsync, GrabModeAsync, CurrentTime);
             grabbed = p == GrabSuccess && k == GrabSuccess;
             if (! grabbed)
             {
@@ -634,7 +615,7 @@ std::optional<MenuChoice> X11Window::runPopupMenu (OptionMenu& menu, Point where
                     st->surface->show (Rect::fromSize (e.xexpose.x, e.xexpose.y, e.xexpose.width, e.xexpose.height));
                 else
                     for (std::size_t i = 0; i < windows.size(); ++i)
-                        if (windows[i]->win == e.xany.window) redraw (i);
+                        if (windows[i].win == e.xany.window) redraw (windows[i], i);
                 break;
             case DestroyNotify:
                 if (e.xany.window == st->win)
@@ -660,5 +641,13 @@ std::optional<MenuChoice> X11Window::runPopupMenu (OptionMenu& menu, Point where
     windows.clear();
     XFlush (dpy);
     return popup.result();
+}
+} // namespace gui
+
+namespace gui
+{
+std::unique_ptr<PlatformWindow> makeDesktopWindow (Frame& frame, void* parent, std::string* error)
+{
+    return X11Window::create (frame, static_cast<unsigned long> (reinterpret_cast<std::uintptr_t> (parent)), error);
 }
 } // namespace gui

@@ -51,25 +51,24 @@ std::string HeadlessDialogs::chooseFolder (const std::string& title, const std::
     return {};
 }
 
-// The wake pipe that lets a scripted question wait for an answer given from
-// another task is POSIX only for now: on Windows (until the system layer has
-// a Windows form of waitForUser) the scripted questions never wait and answer
-// at once from what was queued before.
+#ifdef _WIN32
+// On Windows a waiting question looks at its queue after each wait on the
+// thread's messages (the answers come from the same thread): no pipe.
+ScriptedDialogs::ScriptedDialogs() = default;
+ScriptedDialogs::~ScriptedDialogs() = default;
+#else
 ScriptedDialogs::ScriptedDialogs()
 {
-#ifndef _WIN32
     if (::pipe2 (wake, O_CLOEXEC | O_NONBLOCK) != 0)
         wake[0] = wake[1] = -1;
-#endif
 }
 
 ScriptedDialogs::~ScriptedDialogs()
 {
-#ifndef _WIN32
     for (int fd : wake)
         if (fd >= 0) ::close (fd);
-#endif
 }
+#endif
 
 ScriptedDialogs& ScriptedDialogs::operator= (ScriptedDialogs&& other) noexcept
 {
@@ -106,19 +105,21 @@ void ScriptedDialogs::answerGiven()
 template <typename Queue>
 void ScriptedDialogs::awaitAnswer (const Queue& queue)
 {
-#ifndef _WIN32
-    if (! waits || wake[0] < 0)
+    if (! waits)
         return;
     waitingNow = true;
-    while (queue.empty() && waitForUser (wake[0], 50))
+#ifdef _WIN32
+    while (queue.empty() && waitForUser (50))
+    {
+    }
+#else
+    while (wake[0] >= 0 && queue.empty() && waitForUser (wake[0], 50))
     {
         char drained[16];
         while (::read (wake[0], drained, sizeof (drained)) > 0) {}
     }
-    waitingNow = false;
-#else
-    (void) queue;
 #endif
+    waitingNow = false;
 }
 
 std::vector<std::string> ScriptedDialogs::messages() const

@@ -1,5 +1,7 @@
 #include "sys/PausableTask.h"
 
+#include "sys/common/RunningTask.h"
+
 #include <poll.h>
 #include <sys/mman.h>
 #include <ucontext.h>
@@ -36,13 +38,6 @@
 
 namespace sys
 {
-namespace
-{
-/// The task whose work runs on this thread: the one thing a wait deep inside
-/// a dialog needs to find, as a thread's current fiber is on Win32.
-thread_local PausableTask* runningTask = nullptr;
-} // namespace
-
 /// The task's stack (mapped with a guard page below it, so an overflow
 /// faults instead of writing over other memory) and the two contexts.
 struct PausableTask::Context
@@ -144,19 +139,9 @@ PausableTask::~PausableTask()
     finish();
 }
 
-PausableTask* PausableTask::current() noexcept
-{
-    return runningTask;
-}
-
-bool PausableTask::isPaused() const noexcept
-{
-    return state == State::paused;
-}
-
 void PausableTask::entry()
 {
-    PausableTask* self = runningTask;
+    PausableTask* self = detail::runningTask();
     self->ctx->arrivedInTask();
     try
     {
@@ -191,45 +176,22 @@ bool PausableTask::run (std::function<void()> w)
     return switchIn();
 }
 
-bool PausableTask::resume()
-{
-    if (state != State::paused)
-        return true;
-    return switchIn();
-}
-
 bool PausableTask::switchIn()
 {
-    PausableTask* outer = runningTask;
-    runningTask = this;
+    PausableTask* outer = detail::runningTask();
+    detail::runningTask() = this;
     state = State::running;
     ctx->enterTask();
-    runningTask = outer;
+    detail::runningTask() = outer;
     return state == State::idle;
 }
 
 void PausableTask::pause()
 {
-    if (runningTask != this || state != State::running)
+    if (detail::runningTask() != this || state != State::running)
         return;
     state = State::paused;
     ctx->leaveTask (false);
-}
-
-void PausableTask::finish()
-{
-    if (runningTask == this)
-    {
-        // Asked from inside the work: its remaining waits end at once.
-        abandoned = true;
-        return;
-    }
-    if (state != State::paused)
-        return;
-    abandoned = true;
-    while (! resume())
-    {
-    }
 }
 
 bool waitForUser (int fd, int timeoutMs)
@@ -249,9 +211,4 @@ bool waitForUser (int fd, int timeoutMs)
     return ! task->isAbandoned();
 }
 
-bool userWaitAbandoned() noexcept
-{
-    const PausableTask* task = PausableTask::current();
-    return task != nullptr && task->isAbandoned();
-}
 } // namespace sys
