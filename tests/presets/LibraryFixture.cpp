@@ -3,6 +3,7 @@
 #include "core/model/TextCodec.h"
 #include "core/presets/LibraryNames.h"
 #include "core/presets/PresetFile.h"
+#include "sys/Paths.h"
 
 #include <chrono>
 #include <fstream>
@@ -17,7 +18,11 @@ BankFolder::BankFolder() : bank (dir.path() / "KELVOR Bank Folder")
     fs::create_directories (bank);
 }
 
-void BankFolder::addFolder (const std::string& folder) const { fs::create_directories (bank / folder); }
+// Names are UTF-8, as everywhere in the library: on Windows a plain string
+// would be read in the ANSI code page.
+void BankFolder::addFolder (const std::string& folder) const { fs::create_directories (bank / sys::pathFromUtf8 (folder)); }
+
+bool BankFolder::exists (const std::string& relative) const { return fs::exists (bank / sys::pathFromUtf8 (relative)); }
 
 fs::path BankFolder::addPreset (const std::string& folder, const std::string& preset, float volume) const
 {
@@ -25,7 +30,7 @@ fs::path BankFolder::addPreset (const std::string& folder, const std::string& pr
     kelvor::ProgramRecord r = kelvor::ProgramRecord {};
     r.values[1] = volume;
     kelvor::storeRecordNames (r, folder, preset);
-    const fs::path file = bank / folder / (preset + ".fxp");
+    const fs::path file = bank / sys::pathFromUtf8 (folder) / sys::pathFromUtf8 (preset + ".fxp");
     std::ofstream (file, std::ios::binary) << kelvor::encodePresetFile (r, preset);
     return file;
 }

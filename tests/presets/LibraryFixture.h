@@ -29,7 +29,7 @@ public:
     std::filesystem::path addPreset (const std::string& folder, const std::string& preset, float volume = 0.5f) const;
     /// Sets a file's modification time to `secondsAgo` before a fixed instant.
     static void setAge (const std::filesystem::path& file, int secondsAgo);
-    bool exists (const std::string& relative) const { return std::filesystem::exists (bank / relative); }
+    bool exists (const std::string& relative) const;
 
 private:
     testsupport::TempDir dir;
