@@ -58,6 +58,9 @@ public:
 private:
     bool switchIn();
     static void entry();
+    /// Runs the work on the task's own stack and marks the task idle; nothing
+    /// unwinds past it.
+    void runWork() noexcept;
 
     std::unique_ptr<Context> ctx;
     std::function<void()> work;

@@ -5,6 +5,8 @@
 
 #include "sys/common/RunningTask.h"
 
+#include <cstdio>
+
 namespace sys
 {
 PausableTask*& detail::runningTask() noexcept
@@ -28,6 +30,21 @@ bool PausableTask::resume()
     if (state != State::paused)
         return true;
     return switchIn();
+}
+
+void PausableTask::runWork() noexcept
+{
+    try
+    {
+        work();
+    }
+    catch (...)
+    {
+        // Nothing may unwind past the task's first frame.
+        std::fputs ("KELVOR: a user-interface task ended with an exception\n", stderr);
+    }
+    work = nullptr;
+    state = State::idle;
 }
 
 void PausableTask::finish()

@@ -7,7 +7,6 @@
 #include <ucontext.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <cstdlib>
 
 #if defined(__has_feature)
@@ -143,17 +142,7 @@ void PausableTask::entry()
 {
     PausableTask* self = detail::runningTask();
     self->ctx->arrivedInTask();
-    try
-    {
-        self->work();
-    }
-    catch (...)
-    {
-        // Nothing may unwind past the task's first frame.
-        std::fputs ("KELVOR: a user-interface task ended with an exception\n", stderr);
-    }
-    self->work = nullptr;
-    self->state = State::idle;
+    self->runWork();
     self->ctx->leaveTask (true);
 }
 

@@ -4,7 +4,6 @@
 
 #include <windows.h>
 
-#include <cstdio>
 
 namespace sys
 {
@@ -56,17 +55,7 @@ PausableTask::~PausableTask()
 void PausableTask::entry()
 {
     PausableTask* self = detail::runningTask();
-    try
-    {
-        self->work();
-    }
-    catch (...)
-    {
-        // Nothing may unwind past the fiber's first frame.
-        std::fputs ("KELVOR: a user-interface task ended with an exception\n", stderr);
-    }
-    self->work = nullptr;
-    self->state = State::idle;
+    self->runWork();
     // A fiber must never return (that would end the thread): back to the
     // caller, which deletes this fiber.
     SwitchToFiber (self->ctx->caller);
