@@ -1,6 +1,7 @@
 #include "core/presets/PathSafety.h"
 
 #include "core/model/TextCodec.h"
+#include "core/model/Utf8Text.h"
 #include "core/presets/LibraryNames.h"
 
 #include <algorithm>
@@ -10,7 +11,6 @@ namespace kelvor::library
 namespace
 {
 bool isControlCharacter (char c) noexcept { return (unsigned char) c < 0x20 || c == 0x7F; }
-bool isBeyondAscii (char c) noexcept { return (unsigned char) c > 0x7F; }
 /// The program's folder text holds this many characters.
 constexpr size_t kMaxFolderNameLength = kFolderNameSlots - 1;
 
@@ -101,13 +101,15 @@ std::string typedFolderNameProblem (std::string_view name)
         return refused (name, problem);
     if (std::any_of (name.begin(), name.end(), isControlCharacter))
         return refused (name, "a folder name cannot contain line breaks, tabs or other control characters");
-    // The program carries its folder's name in text slots that hold 79 plain
-    // ASCII characters; a name they cannot carry would lose its presets'
-    // folder at the first load.
+    // The program carries its folder's name in text slots that hold 79 bytes
+    // of UTF-8; a name they cannot carry would lose its presets' folder at
+    // the first load.
     if (name.size() > kMaxFolderNameLength)
         return refused (name, "a folder name can have at most " + std::to_string (kMaxFolderNameLength) + " characters");
-    if (std::any_of (name.begin(), name.end(), isBeyondAscii))
-        return refused (name, "a folder name can only hold plain ASCII characters");
+    // A name that is not UTF-8 (Latin-1 bytes from an older tool, say)
+    // could be neither shown nor carried as it is.
+    if (! utf8::isWellFormed (name))
+        return refused (name, "a folder name must be UTF-8 text (it holds bytes of another character set)");
     return {};
 }
 } // namespace kelvor::library

@@ -11,7 +11,7 @@
 // show and keep: the scan skips names of 2 characters or fewer and names
 // starting with "~", the star list cannot tell "||" inside a name from its
 // separator, and its lines end at line breaks; the program's folder text
-// holds at most 79 plain ASCII characters.
+// holds at most 79 bytes of UTF-8.
 //
 // Libraries move between Linux and Windows, so a typed folder name must also
 // be a name Windows' file system can hold (no \ / : * ? " < > |, no

@@ -1,5 +1,6 @@
 #include "core/presets/PresetCommands.h"
 
+#include "core/model/Utf8Text.h"
 #include "sys/Files.h"
 #include "core/presets/PathSafety.h"
 #include "sys/Dialogs.h"
@@ -30,13 +31,7 @@ static_assert (kCutPresetName + kPasteSuffix.size() <= presetfile::kMaxProgramNa
 std::string pastedName (std::string name)
 {
     const size_t room = presetfile::kMaxProgramNameLength - kPasteSuffix.size();
-    if (name.size() > room)
-    {
-        size_t cut = room;
-        while (cut > 0 && ((unsigned char) name[cut] & 0xC0) == 0x80)
-            --cut;
-        name.resize (cut);
-    }
+    name.resize (utf8::cutLength (name, room));
     return name + std::string (kPasteSuffix);
 }
 
@@ -67,7 +62,7 @@ std::optional<std::string> PresetCommands::askPresetName (const std::string& lab
     std::string name = sanitizePresetName (typed);
     if (name.size() > kCutPresetName)
     {
-        name.resize (kCutPresetName);
+        name.resize (utf8::cutLength (name, kCutPresetName));
         dialogs().messageBox ("A preset name can have at most " + std::to_string (kCutPresetName) + " characters: the name is cut to \""
                                   + name + "\"",
                               sys::Buttons::ok);

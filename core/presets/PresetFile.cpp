@@ -1,6 +1,7 @@
 #include "core/presets/PresetFile.h"
 
 #include "core/model/TextCodec.h"
+#include "core/model/Utf8Text.h"
 #include "sys/Files.h"
 #include "core/presets/LibraryNames.h"
 #include "core/presets/PathSafety.h"
@@ -57,11 +58,22 @@ std::string folderPreset (std::string_view folder, std::string_view preset)
 std::string sanitizePresetName (std::string_view name)
 {
     std::string out;
-    for (size_t i = 0; i < name.size() && i < kCleanNameLength; ++i)
+    for (size_t i = 0; i < name.size();)
     {
         const auto b = (unsigned char) name[i];
-        if (b < 0x20 || b > 0x7F)
+        if (b < 0x20)
             break;
+        // A character beyond ASCII is kept whole, and only when it is
+        // well-formed UTF-8 and fits: names are UTF-8 inside the program.
+        const size_t length = utf8::characterLength (name, i);
+        if (length == 0 || out.size() + length > kCleanNameLength)
+            break;
+        if (length > 1)
+        {
+            out.append (name.substr (i, length));
+            i += length;
+            continue;
+        }
         char c = (char) b;
         switch (c)
         {
@@ -77,6 +89,7 @@ std::string sanitizePresetName (std::string_view name)
             default: break;
         }
         out.push_back (c);
+        ++i;
     }
     const size_t first = out.find_first_not_of (' ');
     return first == std::string::npos ? std::string() : out.substr (first);
@@ -125,7 +138,7 @@ std::string encodePresetFile (const ProgramRecord& record, std::string_view prog
     putBytes (out, kPluginId);
     putInt (out, kPluginVersion);
     putInt (out, (uint32_t) kNumParams);
-    std::string name (programName.substr (0, kMaxProgramNameLength));
+    std::string name (programName.substr (0, utf8::cutLength (programName, kMaxProgramNameLength)));
     name.resize (kNameFieldSize, '\0');
     out += name;
     for (float v : record.values)
@@ -159,8 +172,19 @@ std::optional<ProgramRecord> presetFromFileImage (std::string_view image)
 bool PresetFiles::write (std::string_view folder, std::string_view preset, const std::string& path, ProgramRecord& source,
                          bool askBeforeOverwrite, bool reportProblems)
 {
-    if (path.empty() || ! library::isValidName (folder) || ! library::isValidName (preset))
+    if (! library::isValidName (folder) || ! library::isValidName (preset))
         return false;
+    if (path.empty())
+    {
+        // No file can hold this preset name here (a device name on Windows,
+        // such as a program named "CON" by a host's state): say so rather
+        // than fail without a word. A folder that would leave the bank
+        // folder has no path either; that one is refused quietly.
+        const std::string problem = library::typedPresetNameProblem (sanitizePresetName (preset));
+        if (reportProblems && ! problem.empty())
+            dialogs.messageBox (problem, sys::Buttons::ok);
+        return false;
+    }
     if (askBeforeOverwrite && ! confirmOverwrite (folder, preset, path))
         return false;
     ProgramRecord named = source;

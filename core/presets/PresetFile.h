@@ -36,9 +36,11 @@ constexpr std::size_t kCleanNameLength = 28;
 constexpr std::size_t kMaxBackupSize = 1 << 20;
 } // namespace presetfile
 
-/// The file-name rule for preset names: at most 28 characters, ending early at
-/// the first byte below 0x20 or above 0x7F; " * ? | < > \ / become spaces and
-/// ':' becomes '-'; leading spaces removed. The result may be empty.
+/// The file-name rule for preset names: at most 28 bytes of UTF-8, ending
+/// early at the first control byte, at a byte that does not begin a
+/// well-formed UTF-8 character, or at a character that would not fit whole;
+/// " * ? | < > \ / become spaces and ':' becomes '-'; leading spaces removed.
+/// The result may be empty.
 std::string sanitizePresetName (std::string_view name);
 
 /// bank folder + '/' + folder + '/' + cleaned preset name + extension (a '/'

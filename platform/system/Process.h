@@ -37,4 +37,9 @@ bool startDetached (const std::vector<std::string>& argv);
 /// Opens a folder, a document or a web address with the desktop's opener
 /// (xdg-open); the target is passed as one argument.
 bool openWithDesktop (const std::string& target);
+
+/// This program's own arguments after its name, in UTF-8: on Windows read
+/// from the wide command line (main's argv is in the ANSI code page, which
+/// would lose a file name outside it); elsewhere argv as it is.
+std::vector<std::string> programArguments (int argc, char** argv);
 } // namespace sys

@@ -25,6 +25,8 @@ using presettest::FakeProgram;
 
 const std::string kHoehe = "H\xc3\xb6he";         // "Höhe"
 const std::string kOmegaSweep = "\xce\xa9 Sweep"; // "Ω Sweep"
+const std::string kGroesse = "Gr\xc3\xb6\xc3\x9f" "e"; // "Größe"
+const std::string kDemo = "D\xc3\xa9mo";              // "Démo"
 
 /// Everything below `root`, as UTF-8 paths relative to it.
 std::set<std::string> treeOf (const fs::path& root)
@@ -146,5 +148,59 @@ TEST_F (PortableNamesTest, PresetNamesOutsideAsciiAreListedLoadedStarredAndPutAs
     files.softDeletePreset (sys::utf8FromPath (omega), sys::utf8FromPath (fs::path (omega).replace_extension (".~fx")));
     EXPECT_FALSE (fs::exists (omega));
     EXPECT_TRUE (fs::exists (fs::path (omega).replace_extension (".~fx")));
+}
+
+TEST_F (PortableNamesTest, NamesOutsideAsciiAreSavedRenamedAndCarriedByTheProgramWhole)
+{
+    // A new folder and a preset saved into it, both named outside ASCII.
+    ASSERT_TRUE (store.loadPresetNow ("Mine", "Only"));
+    dialogs.answerText (kDemo);
+    commands.createNewFolder();
+    ASSERT_GE (store.folderIndex (kDemo), 0) << (dialogs.messages().empty() ? "" : dialogs.messages()[0]);
+    ASSERT_TRUE (store.loadPresetNow (kDemo, "Default"));
+    EXPECT_EQ (store.currentFolderName(), kDemo);
+    dialogs.answerText (kHoehe);
+    commands.savePresetAs();
+    const fs::path folder = sys::pathFromUtf8 (bank.path()) / fs::path (u8"D\u00e9mo");
+    EXPECT_TRUE (fs::exists (folder / fs::path (u8"H\u00f6he.fxp")));
+    EXPECT_EQ (store.currentFolderName(), kDemo);
+    EXPECT_EQ (store.currentPresetName(), kHoehe) << "the program names the file it was saved to";
+
+    // A plain Save writes that same file, not one named after the ASCII start.
+    program.record.values[1] = 0.6f;
+    commands.savePreset();
+    ProgramRecord saved;
+    ASSERT_TRUE (store.presetFiles().read (sys::utf8FromPath (folder / fs::path (u8"H\u00f6he.fxp")), kDemo, kHoehe, saved, true));
+    EXPECT_EQ (saved.values[1], 0.6f);
+    EXPECT_FALSE (fs::exists (folder / "H.fxp"));
+
+    // Renamed: the file moves to the new name and stays the current preset.
+    dialogs.answerText (kGroesse);
+    commands.renamePreset();
+    EXPECT_TRUE (fs::exists (folder / fs::path (u8"Gr\u00f6\u00dfe.fxp")));
+    EXPECT_FALSE (fs::exists (folder / fs::path (u8"H\u00f6he.fxp")));
+    EXPECT_EQ (store.currentPresetName(), kGroesse);
+    EXPECT_EQ (program.record.nameText(), kGroesse) << "the host lists the program by its whole name";
+    EXPECT_TRUE (dialogs.messages().empty()) << dialogs.messages()[0];
+}
+
+TEST_F (PortableNamesTest, SavingAProgramNamedAfterADeviceWritesItOrSaysWhyNot)
+{
+    // A host's state can name the program "CON"; a plain Save then either
+    // writes CON.fxp (where the file system allows it) or refuses with the
+    // reason, never failing without a word.
+    ASSERT_TRUE (store.loadPresetNow ("Mine", "Only"));
+    storeRecordNames (program.record, "Mine", "CON");
+    dialogs.clearLog();
+    commands.savePreset();
+    const bool written = fs::exists (sys::pathFromUtf8 (bank.path()) / "Mine" / "CON.fxp");
+#ifdef _WIN32
+    EXPECT_FALSE (written);
+    ASSERT_EQ (dialogs.messages().size(), 1u);
+    EXPECT_NE (dialogs.messages()[0].find ("Windows reserves the names CON"), std::string::npos) << dialogs.messages()[0];
+#else
+    EXPECT_TRUE (written);
+    EXPECT_TRUE (dialogs.messages().empty());
+#endif
 }
 } // namespace

@@ -623,7 +623,7 @@ TEST_F (CommandTest, FolderNamesTheScanWouldHideOrTheProgramCannotCarryAreRefuse
         { "ab", "at least 3 characters" },  { "~Old", "cannot start with \"~\"" }, { "~~~", "cannot start with \"~\"" },
         { "A||B", "cannot contain" /* "||", or on Windows "|" first */ }, { "Line\nBreak", "control characters" }, { "Tab\tName", "control characters" },
         { "Del\x7f", "control characters" }, { std::string (80, 'x'), "at most 79 characters" },
-        { "D\xc3\xa9mo", "plain ASCII" },
+        { "D\xe9mo" /* Latin-1 */, "must be UTF-8 text" },
     };
     for (const auto& r : refused)
     {

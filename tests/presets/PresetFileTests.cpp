@@ -97,7 +97,12 @@ TEST (PresetNames, CleaningRuleAndFilePath)
         { "   Leading", "Leading" },
         { "Trailing  ", "Trailing  " },
         { "Bell\x07Tail", "Bell" },
-        { "Caf\xC3\xA9", "Caf" },
+        { "Caf\xC3\xA9", "Caf\xC3\xA9" },                                   // UTF-8 kept
+        { "Caf\xE9 au lait", "Caf" },                                       // a Latin-1 byte ends it
+        { std::string (27, 'A') + "\xC3\xA9", std::string (27, 'A') },      // a character that would not fit whole
+        { std::string (26, 'A') + "\xC3\xA9", std::string (26, 'A') + "\xC3\xA9" },
+        { "\xE2\x82\xAC 5", "\xE2\x82\xAC 5" },                              // "€ 5"
+        { "a\xED\xA0\x80" "b", "a" },                                         // an encoded surrogate is not UTF-8
         { "     ", "" },
         { "../../etc/passwd", ".. .. etc passwd" },
     };

@@ -97,11 +97,9 @@ TEST (PausableTask, FinishEndsEveryWaitAsCancelledAndABusyTaskRunsWorkInPlace)
     EXPECT_TRUE (throwing.run ([] { throw std::runtime_error ("lost"); }));
 }
 
-// Disabled: in a statically linked test program under Wine 8 the first font
-// lookup (gui::Font::create, through GDI and cairo) never returns, with or
-// without a task; inside KELVOR.dll the same lookup works (the editor's
-// tests). To be found out before this case can run.
-TEST (Win32Dialogs, DISABLED_AQuestionInATaskLeavesTheHostsLoopRunningAndTakesItsAnswerFromTheWindow)
+// The dialog draws its text before anything else of cairo ran in this
+// program: the case also shows that a font is made without a surface first.
+TEST (Win32Dialogs, AQuestionInATaskLeavesTheHostsLoopRunningAndTakesItsAnswerFromTheWindow)
 {
     gui::Win32Dialogs dialogs;
     sys::PausableTask task;

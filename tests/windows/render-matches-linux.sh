@@ -5,7 +5,9 @@
 # compared sample by sample: once from an exact 32-bit float copy of the
 # signal (the plug-in's own output), once from the 16-bit signal as bundled
 # (the reading and writing of the files as well). Each program has settings
-# and data folders of its own in the work folder.
+# and data folders of its own in the work folder. The Windows program writes
+# into a folder named outside ASCII and outside the ANSI code page (its
+# arguments are read from the wide command line), with a plot of each.
 #
 # They are not equal bit for bit, most likely because the sweep's sine table, its speed and
 # smoothing and the volume law call the C library's single-precision sine
@@ -22,6 +24,8 @@ preset="$library/000 Introduction/21 Doppler Fly-By.fxp"
 [ -f "$preset" ] || { echo "FAILED: no preset file $preset"; exit 1; }
 rm -rf "$work"
 mkdir -p "$work"/{linux,windows}-{config,data}
+out="$work/Ausgabe Größe Ω"
+mkdir -p "$out"
 "$diff" --float-copy "$signal" "$work/signal-float.wav"
 cp "$signal" "$work/signal-16bit.wav"
 
@@ -32,8 +36,10 @@ for input in signal-float signal-16bit; do
     "$render" --quiet --preset "$preset" "$work/$input.wav" "$work/$input-linux.wav"
   # Wine's drive Z: is the root of the file system.
   KELVOR_CONFIG_DIR="Z:$work/windows-config" KELVOR_DATA_DIR="Z:$work/windows-data" \
-    "$run" "$winrender" --quiet --plugin "Z:$dll" --preset "Z:$preset" "Z:$work/$input.wav" "Z:$work/$input-windows.wav"
+    "$run" "$winrender" --quiet --plugin "Z:$dll" --preset "Z:$preset" "Z:$work/$input.wav" "Z:$out/$input-windows.wav" \
+    --plot "Z:$out/$input-Ω.png"
+  [ -s "$out/$input-Ω.png" ] || { echo "FAILED: no plot written to $out/$input-Ω.png"; status=1; }
   echo -n "$input: "
-  "$diff" --tolerance "${tolerance[$input]}" "$work/$input-linux.wav" "$work/$input-windows.wav" || status=1
+  "$diff" --tolerance "${tolerance[$input]}" "$work/$input-linux.wav" "$out/$input-windows.wav" || status=1
 done
 exit $status

@@ -6,6 +6,8 @@
 #include "render/ProgressBar.h"
 #include "render/Render.h"
 #include "render/RenderError.h"
+#include "sys/Paths.h"
+#include "sys/Process.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -27,7 +29,7 @@ int main (int argc, char** argv)
     const std::string defaultPlugin = KELVOR_DEFAULT_PLUGIN;
     try
     {
-        const render::Options options = render::parseArguments (std::vector<std::string> (argv + 1, argv + argc), defaultPlugin);
+        const render::Options options = render::parseArguments (sys::programArguments (argc, argv), defaultPlugin);
         if (options.help)
         {
             std::fputs (render::usageText (defaultPlugin).c_str(), stdout);
@@ -46,8 +48,8 @@ int main (int argc, char** argv)
                      result.sampleRate, (double) result.frames / result.sampleRate);
         if (! options.plot.empty())
         {
-            const std::string title = "KELVOR: " + std::filesystem::path (options.input).filename().string() + " → "
-                                      + std::filesystem::path (options.output).filename().string();
+            const std::string title = "KELVOR: " + sys::utf8FromPath (sys::pathFromUtf8 (options.input).filename()) + " → "
+                                      + sys::utf8FromPath (sys::pathFromUtf8 (options.output).filename());
             render::writePlot (options.plot, result, title);
             std::printf ("Wrote %s\n", options.plot.c_str());
         }

@@ -76,6 +76,16 @@ std::vector<unsigned char> fontFileOf (HDC dc)
     return {};
 }
 
+/// cairo built as a static library for Windows sets up its locks in its
+/// first surface or pattern; its FreeType font functions do not, so a font
+/// made before anything was drawn would wait forever on a lock that was never
+/// set up (a zeroed critical section reads as held). Making a pattern first
+/// sets them up; later calls cost a check.
+void initializeCairoLocks()
+{
+    cairo_pattern_destroy (cairo_pattern_create_rgba (0, 0, 0, 0));
+}
+
 struct ScreenDc
 {
     HDC dc = CreateCompatibleDC (nullptr);
@@ -88,6 +98,7 @@ struct ScreenDc
 
 cairo_font_face_t* systemFace (const std::string& family, int style, std::string& resolved)
 {
+    initializeCairoLocks();
     ScreenDc screen;
     if (screen.dc == nullptr) return nullptr;
     std::wstring chosen;

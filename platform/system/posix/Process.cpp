@@ -169,4 +169,9 @@ bool openWithDesktop (const std::string& target)
 {
     return startDetached ({ "xdg-open", target });
 }
+
+std::vector<std::string> programArguments (int argc, char** argv)
+{
+    return argc > 1 ? std::vector<std::string> (argv + 1, argv + argc) : std::vector<std::string> {};
+}
 } // namespace sys

@@ -176,4 +176,17 @@ bool openWithDesktop (const std::string& target)
     const auto rc = (INT_PTR) ShellExecuteW (nullptr, L"open", wide.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
     return rc > 32;
 }
+
+std::vector<std::string> programArguments (int, char**)
+{
+    std::vector<std::string> out;
+    int count = 0;
+    wchar_t** args = CommandLineToArgvW (GetCommandLineW(), &count);
+    if (args == nullptr)
+        return out;
+    for (int i = 1; i < count; ++i)
+        out.push_back (win::utf8 (args[i]));
+    LocalFree (args);
+    return out;
+}
 } // namespace sys

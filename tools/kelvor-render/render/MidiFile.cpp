@@ -1,6 +1,7 @@
 #include "render/MidiFile.h"
 
 #include "render/RenderError.h"
+#include "sys/Paths.h"
 
 #include <algorithm>
 #include <fstream>
@@ -224,7 +225,7 @@ std::vector<TimedMidi> parseMidiFile (const std::vector<uint8_t>& bytes, const s
 
 std::vector<TimedMidi> readMidiFile (const std::string& path)
 {
-    std::ifstream in (path, std::ios::binary);
+    std::ifstream in (sys::pathFromUtf8 (path), std::ios::binary);
     if (! in)
         throw RenderError ("cannot open MIDI file \"" + path + "\"");
     const std::vector<uint8_t> bytes ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());

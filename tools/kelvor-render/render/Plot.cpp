@@ -1,12 +1,14 @@
 #include "render/Plot.h"
 
 #include "render/RenderError.h"
+#include "sys/Paths.h"
 
 #include <cairo.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -189,7 +191,18 @@ void writePlot (const std::string& path, const RenderResult& result, const std::
     cairo_stroke (cr);
 
     cairo_surface_flush (surface.get());
-    const cairo_status_t status = cairo_surface_write_to_png (surface.get(), path.c_str());
+    // Written through a stream opened from the UTF-8 path (cairo's own file
+    // call would read the name in the ANSI code page on Windows).
+    std::ofstream out (sys::pathFromUtf8 (path), std::ios::binary | std::ios::trunc);
+    const auto write = [] (void* closure, const unsigned char* data, unsigned int length) {
+        auto& stream = *static_cast<std::ofstream*> (closure);
+        stream.write (reinterpret_cast<const char*> (data), (std::streamsize) length);
+        return stream ? CAIRO_STATUS_SUCCESS : CAIRO_STATUS_WRITE_ERROR;
+    };
+    cairo_status_t status = out ? cairo_surface_write_to_png_stream (surface.get(), write, &out) : CAIRO_STATUS_WRITE_ERROR;
+    out.close();
+    if (status == CAIRO_STATUS_SUCCESS && ! out)
+        status = CAIRO_STATUS_WRITE_ERROR;
     if (status != CAIRO_STATUS_SUCCESS)
         throw RenderError ("cannot write plot \"" + path + "\": " + cairo_status_to_string (status));
 }

@@ -2,6 +2,7 @@
 
 #include "host/Host.h"
 #include "render/RenderError.h"
+#include "sys/Paths.h"
 
 #include <cmath>
 #include <cstring>
@@ -58,7 +59,7 @@ ProgramFile parseProgramFile (const std::vector<uint8_t>& bytes, int32_t pluginI
 
 ProgramFile readProgramFile (const std::string& path, int32_t pluginId)
 {
-    std::ifstream in (path, std::ios::binary);
+    std::ifstream in (sys::pathFromUtf8 (path), std::ios::binary);
     if (! in)
         throw RenderError ("cannot open preset file \"" + path + "\"");
     const std::vector<uint8_t> bytes ((std::istreambuf_iterator<char> (in)), std::istreambuf_iterator<char>());
