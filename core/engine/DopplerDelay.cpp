@@ -148,6 +148,16 @@ inline void DopplerDelay::writeStretch (std::size_t at, const double* stamps, co
     }
 }
 
+inline DopplerDelay::Pair DopplerDelay::interpolate (std::size_t head, std::size_t next, double t) const noexcept
+{
+    const double s0 = stamps_[head];
+    const double into = t - s0, span = stamps_[next] - s0;
+    Pair a, b;
+    std::memcpy (&a, &samples_[2 * head], sizeof a);
+    std::memcpy (&b, &samples_[2 * next], sizeof b);
+    return a + Pair { into, into } * (b - a) / Pair { span, span };
+}
+
 inline DopplerDelay::Pair DopplerDelay::read (std::size_t& head, std::size_t& next, std::size_t& stored, double acc) const noexcept
 {
     if (acc < kSpan)
@@ -164,12 +174,7 @@ inline DopplerDelay::Pair DopplerDelay::read (std::size_t& head, std::size_t& ne
     }
     if (stored < 3)
         return Pair { 0.0, 0.0 };
-    const double s0 = stamps[head];
-    const double into = t - s0, span = stamps[next] - s0;
-    Pair a, b;
-    std::memcpy (&a, &samples_[2 * head], sizeof a);
-    std::memcpy (&b, &samples_[2 * next], sizeof b);
-    return a + Pair { into, into } * (b - a) / Pair { span, span };
+    return interpolate (head, next, t);
 }
 
 inline DopplerDelay::Pair DopplerDelay::readFilled (std::size_t& head, std::size_t& next, double acc) const noexcept
@@ -181,12 +186,7 @@ inline DopplerDelay::Pair DopplerDelay::readFilled (std::size_t& head, std::size
         head = next;
         next = wrap (head + 1);
     }
-    const double s0 = stamps[head];
-    const double into = t - s0, span = stamps[next] - s0;
-    Pair a, b;
-    std::memcpy (&a, &samples_[2 * head], sizeof a);
-    std::memcpy (&b, &samples_[2 * next], sizeof b);
-    return a + Pair { into, into } * (b - a) / Pair { span, span };
+    return interpolate (head, next, t);
 }
 
 template <bool setsDelay, typename DelayAt>

@@ -77,6 +77,8 @@ private:
     void writePiece (std::size_t at, const double* stamps, const float* left, const float* right, int count) noexcept;
     /// The same without a wrap: the entries fit before the ring's end.
     void writeStretch (std::size_t at, const double* stamps, const float* left, const float* right, int count) noexcept;
+    /// Both channels at the read time t, between the entries `head` and `next`.
+    Pair interpolate (std::size_t head, std::size_t next, double t) const noexcept;
     /// The output of a read at the accumulator value `acc` (both channels),
     /// after dropping the entries older than its time from the queue given
     /// by `head` (`next` the index after it) and `stored`. Silent before the
