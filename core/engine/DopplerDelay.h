@@ -26,6 +26,9 @@ namespace kelvor
 class DopplerDelay
 {
 public:
+    /// A stereo pair of samples, computed together.
+    using Pair = double __attribute__ ((vector_size (16)));
+
     static constexpr float kMinDelay = 1.0f;
     static constexpr float kMaxDelay = 262143.0f;
     /// Entries the queue can hold: the longest delay plus the entry before
@@ -69,6 +72,21 @@ private:
     /// delay of sample k, otherwise the delay set stays.
     template <bool setsDelay, typename DelayAt>
     void run (const float* inL, const float* inR, DelayAt delayAt, float* outL, float* outR, int count) noexcept;
+    /// Writes `count` entries from the ring's index `at` on (the caller
+    /// makes sure they fit).
+    void writePiece (std::size_t at, const double* stamps, const float* left, const float* right, int count) noexcept;
+    /// The same without a wrap: the entries fit before the ring's end.
+    void writeStretch (std::size_t at, const double* stamps, const float* left, const float* right, int count) noexcept;
+    /// Both channels at the read time t, between the entries `head` and `next`.
+    Pair interpolate (std::size_t head, std::size_t next, double t) const noexcept;
+    /// The output of a read at the accumulator value `acc` (both channels),
+    /// after dropping the entries older than its time from the queue given
+    /// by `head` (`next` the index after it) and `stored`. Silent before the
+    /// line has filled and with fewer than three entries.
+    Pair read (std::size_t& head, std::size_t& next, std::size_t& stored, double acc) const noexcept;
+    /// The same read where the caller knows that the line has filled and
+    /// that the read stays clear of the newest entries (no count needed).
+    Pair readFilled (std::size_t& head, std::size_t& next, double acc) const noexcept;
     /// Appends an entry to the queue given by `head` and `stored`.
     void pushBack (std::size_t& head, std::size_t& stored, double stamp, double left, double right) noexcept;
 

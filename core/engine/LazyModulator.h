@@ -52,6 +52,29 @@ public:
     /// without, 2^(10 v) * 55/4096 cycles per second. `multiplier` scales it.
     void setRate (float speed, bool tempoSync, float tempoBpm, float multiplier) noexcept;
 
+    /// The position in the cycle (0 <= b < 1) of a phase shifted by an offset.
+    static float cyclePosition (float phase, float offset) noexcept
+    {
+        const float x = 10.0f + phase + offset;
+        // x − trunc(x); sums of phases and offsets lie in [0, 2^23), where
+        // the integer conversion is the truncation.
+        const float b = x - ((x >= 0.0f && x < 8388608.0f) ? (float) (int32_t) x : std::trunc (x));
+        // b is in [0, 1) for every finite phase and offset; a non-finite one
+        // must still not index outside the table.
+        return b >= 0.0f ? b : 0.0f;
+    }
+    /// A shape's value at the cycle position b.
+    static float shapeValue (const float* sine, const LazyShape& shape, float b) noexcept
+    {
+        return shape.at (shape.saw ? b : sine[(int) (kSineIndexScale * b)]);
+    }
+
+    /// `count` outputs, exactly as `count` calls of output() with the phase
+    /// offsets offsets[k] (or `offset` for all when `offsets` is null): the
+    /// phases sample by sample, the shape values four at a time, then the
+    /// smoothing sample by sample.
+    void outputs (int mode, const float* offsets, float offset, float* out, int count) noexcept;
+
     /// The oscillator's state for a run of samples in one mode: next(offset)
     /// gives the output of one sample exactly as output() would with that
     /// phase offset; LazyModulator::finish takes the state back.
@@ -66,14 +89,7 @@ public:
                 if (phase >= 1.0f)
                     phase -= std::trunc (phase);
             }
-            const float x = 10.0f + phase + offset;
-            // x − trunc(x); sums of phases and offsets lie in [0, 2^23),
-            // where the integer conversion is the truncation.
-            float b = x - ((x >= 0.0f && x < 8388608.0f) ? (float) (int32_t) x : std::trunc (x));
-            // b is in [0, 1) for every finite phase and offset; a non-finite
-            // one must still not index outside the table.
-            b = b >= 0.0f ? b : 0.0f;
-            float y = shape.at (shape.saw ? b : sine[(int) (kSineIndexScale * b)]);
+            float y = shapeValue (sine, shape, cyclePosition (phase, offset));
             if (smoothing && ! fresh)
                 y = y + (previous - y) * coefficient;
             previous = y;

@@ -337,19 +337,7 @@ void PanProcessor::lazyPositions (float left, float right) noexcept
     }
 
     float* x = run.position;
-    LazyModulator::Cursor cursor = lazy.cursor (cachedLazyMode);
-    if (offsets.steady)
-    {
-        const float offset = offsets.value;
-        for (int k = 0; k < n; ++k)
-            x[k] = cursor.next (offset);
-    }
-    else
-    {
-        for (int k = 0; k < n; ++k)
-            x[k] = cursor.next (offsets.at[k]);
-    }
-    lazy.finish (cursor);
+    lazy.outputs (cachedLazyMode, offsets.steady ? nullptr : offsets.at, offsets.value, x, n);
 
     // From the modulator's 0..1 to the position between the limits.
     if (values.isOn (slot::lazyConstantTime))

@@ -11,10 +11,12 @@
 #include "ReferenceEngine.h"
 #include "Rigs.h"
 
+#include "core/engine/DopplerDelay.h"
 #include "core/settings/SettingsNames.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -286,4 +288,72 @@ TEST (BlockPath, EveryOutputSampleMatchesThePerSampleReference)
     EXPECT_GT (totals.samples, 1000000u);
     // The block path computes the same operations in the same order.
     EXPECT_EQ (totals.differing, 0u);
+}
+
+TEST (BlockPath, DopplerLineMatchesThePerSampleLineInEveryCase)
+{
+    // The block-wise line reads ahead-written pieces, with a lean read for
+    // long delays and a counted one near the three-pair minimum; the
+    // per-sample line is the oracle. Each stretch of delays, fed in calls of
+    // 1 to 40 samples (with a delay per sample or one for the call), takes
+    // one of those routes; the long stretch makes the ring wrap, and a new
+    // sample rate restarts the time axis in the middle.
+    struct Stretch
+    {
+        const char* name;
+        int samples;
+        float (*delayAt) (int k);
+    };
+    const Stretch stretches[] = {
+        { "filling at a constant delay", 3000, [] (int) { return 1234.5f; } },
+        { "a slow sweep", 6000, [] (int k) { return 800.0f + 700.0f * std::sin ((float) k * 0.002f); } },
+        { "short delays about the three-pair minimum", 4000, [] (int k) { return 0.5f + (float) ((k * 7919) % 41) * 0.5f; } },
+        { "a fast shrink, many pairs dropped per sample", 3000, [] (int k) { return std::max (3.0f, 60000.0f - 20.0f * (float) k); } },
+        { "the longest delay, once round the ring", 300000, [] (int) { return 300000.0f; } },
+        { "after a new sample rate", -5000, [] (int k) { return 20.0f + (float) (k % 300); } },
+    };
+
+    std::mt19937 random (7);
+    std::uniform_real_distribution<float> sample (-1.5f, 1.5f);
+    std::uniform_int_distribution<int> callLength (1, 40);
+    kelvor::DopplerDelay line;
+    ReferenceEngine::DelayLine model;
+    std::vector<float> inL, inR, delays, outL, outR;
+    for (const Stretch& s : stretches)
+    {
+        SCOPED_TRACE (s.name);
+        if (s.samples < 0)
+        {
+            line.initialize (96000.0f);
+            model.initialize (96000.0f);
+        }
+        const int total = std::abs (s.samples);
+        size_t differing = 0;
+        for (int done = 0; done < total;)
+        {
+            const int n = std::min (callLength (random), total - done);
+            inL.resize ((size_t) n), inR.resize ((size_t) n), delays.resize ((size_t) n), outL.resize ((size_t) n), outR.resize ((size_t) n);
+            for (int k = 0; k < n; ++k)
+            {
+                inL[(size_t) k] = sample (random), inR[(size_t) k] = sample (random);
+                delays[(size_t) k] = s.delayAt (done + k);
+            }
+            const bool oneDelay = (done / n) % 3 == 0;
+            if (oneDelay)
+                line.process (inL.data(), inR.data(), delays[0], outL.data(), outR.data(), n);
+            else
+                line.process (inL.data(), inR.data(), delays.data(), outL.data(), outR.data(), n);
+            for (int k = 0; k < n; ++k)
+            {
+                const float d = oneDelay ? delays[0] : delays[(size_t) k];
+                float l = 0.0f, r = 0.0f;
+                model.setDelay (d, d);
+                model.process (inL[(size_t) k], inR[(size_t) k], l, r);
+                differing += std::memcmp (&l, &outL[(size_t) k], sizeof l) != 0 || std::memcmp (&r, &outR[(size_t) k], sizeof r) != 0;
+            }
+            done += n;
+        }
+        EXPECT_EQ (differing, 0u);
+        EXPECT_EQ (line.queueLength(), model.channels[0].stamps.size());
+    }
 }

@@ -98,6 +98,9 @@ private:
         float output (int mode);
     };
 
+public:
+    /// The Doppler line sample by sample: a queue of (stamp, sample) per
+    /// channel (also the oracle of the block-wise line's own test).
     struct DelayLine
     {
         struct Channel
@@ -114,6 +117,8 @@ private:
         void setDelay (float delayL, float delayR);
         void process (float inL, float inR, float& outL, float& outR);
     };
+
+private:
 
     struct MidiRecord
     {

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
 #include <iterator>
 #include <vector>
 
@@ -261,4 +264,58 @@ TEST (LazyModulator, InitializeStopsAndClearsTheState)
     m.start (9);
     EXPECT_EQ (m.output (9), 0.5f);
     EXPECT_EQ (m.phase(), 0.0f);
+}
+
+TEST (LazyModulator, OutputsOfARunEqualOneOutputAtATimeForEveryOffset)
+{
+    // outputs() computes the shape values four at a time while every phase
+    // plus offset lies where the integer conversion truncates, and falls back
+    // to one at a time elsewhere; either way the same bits as output().
+    struct Case
+    {
+        const char* name;
+        float (*offsetAt) (int k);
+    };
+    const Case cases[] = {
+        { "offsets in 0..1", [] (int k) { return (float) (k % 97) / 96.0f; } },
+        { "a negative offset", [] (int k) { return k % 37 == 5 ? -20.0f : 0.3f; } },
+        { "an offset beyond 2^23", [] (int k) { return k % 41 == 7 ? 9.0e6f : 0.6f; } },
+        { "a NaN offset", [] (int k) { return k % 29 == 3 ? std::nanf ("") : 0.1f; } },
+    };
+    for (const Case& c : cases)
+        for (int mode = 0; mode < kelvor::kLazyModeCount; ++mode)
+            for (const bool running : { true, false })
+            {
+                SCOPED_TRACE (std::string (c.name) + ", mode " + std::to_string (mode) + (running ? ", running" : ", stopped"));
+                LazyModulator one, block;
+                for (LazyModulator* m : { &one, &block })
+                {
+                    m->setSmoothing (0.6f);
+                    m->setRate (0.9f, false, 120.0f, 1.0f);
+                    m->restart (mode, running ? kFree : kNote);
+                }
+                // Calls of 1 to 23 samples, every third with one offset for
+                // the call (its first sample's).
+                std::vector<float> offsets (1000), expected, got (offsets.size());
+                for (size_t k = 0; k < offsets.size(); ++k)
+                    offsets[k] = c.offsetAt ((int) k);
+                for (size_t done = 0, n = 1; done < offsets.size(); done += n, n = n % 23 + 1)
+                {
+                    n = std::min (n, offsets.size() - done);
+                    const bool oneOffset = done % 3 == 0;
+                    if (oneOffset)
+                        std::fill_n (offsets.begin() + (long) done, n, offsets[done]);
+                    block.outputs (mode, oneOffset ? nullptr : offsets.data() + done, offsets[done], got.data() + done, (int) n);
+                }
+                for (float offset : offsets)
+                {
+                    one.setPhaseOffset (offset);
+                    expected.push_back (one.output (mode));
+                }
+                size_t differing = 0;
+                for (size_t k = 0; k < got.size(); ++k)
+                    differing += std::memcmp (&got[k], &expected[k], sizeof (float)) != 0;
+                EXPECT_EQ (differing, 0u);
+                EXPECT_EQ (block.phase(), one.phase());
+            }
 }
