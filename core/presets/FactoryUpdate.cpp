@@ -3,6 +3,7 @@
 #include "sys/Files.h"
 #include "sys/Paths.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -118,11 +119,16 @@ FactoryUpdate updateFromFactory (const fs::path& factory, const fs::path& bankFo
 
         const fs::path target = bankFolder / sys::pathFromUtf8 (inside);
         const bool present = fs::exists (fs::symlink_status (target, step));
-        if (! present)
+        if (! present && ! recorded)
         {
-            // Deleted by the user when an earlier update brought it.
-            if (! recorded && copyInto (target, *bytes, update.errors))
-                ++update.added;
+            // A copy that failed is not recorded: the next start tries again.
+            if (! copyInto (target, *bytes, update.errors))
+                continue;
+            ++update.added;
+        }
+        else if (! present)
+        {
+            // Deleted by the user after an earlier update brought it.
         }
         else if (const auto mine = sys::files::readWhole (target, kMaxFactoryFile); mine && contentHash (*mine) == h)
         {
@@ -130,8 +136,9 @@ FactoryUpdate updateFromFactory (const fs::path& factory, const fs::path& bankFo
         }
         else if (recorded && mine && contentHash (*mine) == before->second)
         {
-            if (copyInto (target, *bytes, update.errors))
-                ++update.updated;
+            if (! copyInto (target, *bytes, update.errors))
+                continue;
+            ++update.updated;
         }
         else
         {
@@ -140,6 +147,7 @@ FactoryUpdate updateFromFactory (const fs::path& factory, const fs::path& bankFo
         known[inside] = h;
         recordChanged = true;
     }
+    std::sort (update.kept.begin(), update.kept.end());
     if (ec)
         update.errors.push_back ("cannot read the factory library " + sys::utf8FromPath (factory) + ": " + ec.message());
     if (recordChanged && ! writeRecord (record, known))
