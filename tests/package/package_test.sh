@@ -43,8 +43,8 @@ layout)
     [ "$owner" = root/root ] || { echo "not root's: $line"; bad=1; }
     [[ $mode == d* ]] && continue
     path=${path%% -> *}
-    grep -qxF "file $mode $path" "$HERE/layout.txt" && continue
-    [[ $mode == l* ]] && grep -qF "link $path -> " "$HERE/layout.txt" && continue
+    grep -qxF -- "file $mode $path" "$HERE/layout.txt" && continue
+    [[ $mode == l* ]] && grep -qF -- "link $path -> " "$HERE/layout.txt" && continue
     ok=0
     while read -r _ place; do [[ $path == "$place"* ]] && ok=1; done < <(grep '^under ' "$HERE/layout.txt")
     [ $ok = 1 ] && [[ $mode == -rw-r--r-- ]] || { echo "not in the layout: $mode $path"; bad=1; }
@@ -52,14 +52,14 @@ layout)
   while IFS= read -r want; do
     kind=${want%% *} rest=${want#* }
     if [ "$kind" = file ]; then
-      grep -qxF "${rest%% *} root/root ${rest#* }" <<<"$listing" || { echo "missing: $want"; bad=1; }
+      grep -qxF -- "${rest%% *} root/root ${rest#* }" <<<"$listing" || { echo "missing: $want"; bad=1; }
     else
-      grep -qE "^l[rwx-]{9} root/root $(sed 's/[.]/[.]/g' <<<"$rest")\$" <<<"$listing" || { echo "missing: $want"; bad=1; }
+      grep -qE -- "^l[rwx-]{9} root/root $(sed 's/[.]/[.]/g' <<<"$rest")\$" <<<"$listing" || { echo "missing: $want"; bad=1; }
     fi
   done < <(grep -E '^(file|link) ' "$HERE/layout.txt")
   # The whole factory library, no more.
   built=$(cd "$BUILD/factory/KELVOR Bank Folder" && find . -type f | sed 's|^\./||' | sort)
-  packaged=$(grep -o ' usr/share/kelvor/KELVOR Bank Folder/.*' <<<"$listing" | sed 's|^ usr/share/kelvor/KELVOR Bank Folder/||' | grep -v '/$' | sort)
+  packaged=$(grep -o ' usr/share/kelvor/KELVOR Bank Folder/.*' <<<"$listing" | sed 's|^ usr/share/kelvor/KELVOR Bank Folder/||' | grep -v -e '/$' -e '^$' | sort)
   [ "$built" = "$packaged" ] || { diff <(echo "$built") <(echo "$packaged") | head; echo "the packaged factory library differs from the build's"; bad=1; }
   [ $bad = 0 ] || fail "the package's files do not match tests/package/layout.txt"
   ;;
@@ -75,9 +75,10 @@ depends)
   depends=$(dpkg-deb -f "$(deb)" Depends)
   declared=$(tr ',|' '\n\n' <<<"$depends" | sed -E 's/\(.*\)//; s/ //g' | sort -u)
   bad=0 count=0
+  cache=$(ldconfig -p)
   while IFS= read -r elf; do
     while read -r lib; do
-      path=$(ldconfig -p | awk -v l="$lib" '$1 == l && /x86-64/ { print $NF; exit }')
+      path=$(awk -v l="$lib" '$1 == l && /x86-64/ { print $NF; exit }' <<<"$cache")
       [ -n "$path" ] || { echo "${elf#$root/}: $lib is not installed here"; bad=1; continue; }
       owner=""
       for candidate in "$path" "$(realpath "$path")" "${path/#\/usr\/lib/\/lib}" "${path/#\/lib/\/usr\/lib}"; do
