@@ -66,7 +66,7 @@ layout)
 
 lintian)
   # Errors and warnings fail; each override in packaging/linux/lintian-overrides says why.
-  lintian --fail-on error,warning --no-tag-display-limit "$(deb)" || fail "lintian"
+  lintian --fail-on error,warning --tag-display-limit 0 "$(deb)" || fail "lintian"
   ;;
 
 depends)
