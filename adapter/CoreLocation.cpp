@@ -43,6 +43,12 @@ fs::path CoreLocation::insideBundle (const fs::path& module)
     return bundle / "Contents" / "Resources" / kCoreFileName;
 }
 
+fs::path CoreLocation::besideProgram (const fs::path& module)
+{
+    const fs::path vst = sys::installedVst2Dir (module);
+    return vst.empty() ? fs::path() : installFolder ((vst / "Tolvane").string());
+}
+
 fs::path CoreLocation::defaultInstallFolder() { return sys::vst2Dir() / "Tolvane"; }
 
 fs::path CoreLocation::installFolder (const std::string& vstPathSetting)
@@ -71,6 +77,8 @@ std::vector<fs::path> CoreLocation::candidates (const fs::path& module, const st
     if (fs::path beside = besideModule (module); ! beside.empty())
         list.push_back (std::move (beside));
     list.push_back (insideBundle (module));
+    if (fs::path installed = besideProgram (module); ! installed.empty())
+        list.push_back (std::move (installed));
     list.push_back (installFolder (vstPathSetting));
     return list;
 }

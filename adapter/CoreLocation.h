@@ -9,7 +9,11 @@
 //      binary lies directly in the bundle folder (KELVOR.lv2/libKELVOR.so);
 //      the install step puts a copy there, so that each bundle works on its
 //      own;
-//   3. the install folder: the `VST Path` value of the adapter settings key
+//   3. the core of the installation a program belongs to: for a program in
+//      <prefix>/bin (the standalone app of a package, /usr/bin/KELVOR),
+//      <prefix>/lib/vst/Tolvane/KELVOR/KELVOR.so, so that a system-wide app
+//      uses the system's core even when a user installed another one;
+//   4. the install folder: the `VST Path` value of the adapter settings key
 //      (default ~/.vst/Tolvane); when it contains "Tolvane", everything after
 //      the last occurrence is dropped; then KELVOR/KELVOR.so.
 //
@@ -32,7 +36,9 @@ struct CoreLocation
     static std::filesystem::path besideModule (const std::filesystem::path& module);
     /// Candidate 2.
     static std::filesystem::path insideBundle (const std::filesystem::path& module);
-    /// Candidate 3 for a `VST Path` text (empty text: the default folder).
+    /// Candidate 3, or empty for a module not in a bin folder.
+    static std::filesystem::path besideProgram (const std::filesystem::path& module);
+    /// Candidate 4 for a `VST Path` text (empty text: the default folder).
     static std::filesystem::path installFolder (const std::string& vstPathSetting);
 
     /// The `VST Path` value of the adapter key under sys::configDir(): empty
@@ -41,7 +47,7 @@ struct CoreLocation
     /// The default install folder, ~/.vst/Tolvane.
     static std::filesystem::path defaultInstallFolder();
 
-    /// The three candidates for `module`, in search order (empty ones left out).
+    /// The candidates for `module`, in search order (empty ones left out).
     static std::vector<std::filesystem::path> candidates (const std::filesystem::path& module,
                                                           const std::string& vstPathSetting);
 };

@@ -21,6 +21,9 @@ KELVOR_PACKAGES=(
   # threads, its zlib, dpkg-dev for `apt-get source` of the cross sysroot's
   # libraries, Wine for the Windows tests, and NSIS for the installer
   g++-mingw-w64-x86-64-posix libz-mingw-w64-dev dpkg-dev googletest wine wine64 nsis
+  # the Linux package and tarball (scripts/package.sh): dpkg-shlibdeps (dpkg-dev),
+  # lintian, xz
+  lintian xz-utils
 )
 
 # Sets KELVOR_LAUNCHER to cmake's compiler launcher arguments: ccache when it

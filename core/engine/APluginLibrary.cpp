@@ -1,6 +1,8 @@
 // Where the engine and the preset library meet.
 //
-//   startLibrary          construction: scan the library (the factory
+//   startLibrary          construction: bring a system-wide install's
+//                         factory library into the user's bank folder, then
+//                         scan the library (the factory
 //                         library when the settings name no usable one),
 //                         load the first preset of "000 Introduction" (or
 //                         say, once the editor opens, that the bank folders
@@ -33,8 +35,13 @@ namespace kelvor
 {
 void APlugin::startLibrary (FolderOpener openFolder)
 {
+    // A system-wide install's factory library reaches the user's own bank
+    // folder first (copied at the first start, updated after a new version).
+    library::provideUserLibrary();
+    startup.helpDir = library::startupHelpDocument (startup.helpDir);
     library = std::make_unique<PresetLibrary> (library::startupBankFolder (startup.bankFolderDir), *dialogService, libraryPort,
                                                openFolder ? std::move (openFolder) : FolderOpener (sys::openWithDesktop));
+    library->holdNotice (library::factoryNoticeFile());
     library->startUp();
 }
 

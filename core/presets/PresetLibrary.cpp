@@ -1,5 +1,7 @@
 #include "core/presets/PresetLibrary.h"
 
+#include "core/presets/FactoryUpdate.h"
+
 #include "sys/Dialogs.h"
 
 #include <cerrno>
@@ -97,8 +99,24 @@ bool PresetLibrary::requestLoadByName (const std::string& folder, const std::str
 
 void PresetLibrary::showPendingMessages()
 {
-    for (const std::string& text : messages.takeAll())
+    const std::vector<std::string> texts = messages.takeAll();
+    for (const std::string& text : texts)
         userDialogs.messageBox (text, sys::Buttons::ok);
+    if (! texts.empty() && ! noticeFile.empty())
+    {
+        std::error_code ignored; // a notice that stays is shown again: nothing is lost
+        std::filesystem::remove (noticeFile, ignored);
+        noticeFile.clear();
+    }
+}
+
+void PresetLibrary::holdNotice (const std::filesystem::path& file)
+{
+    const std::string text = library::FactoryNotice (file).waiting();
+    if (text.empty())
+        return;
+    messages.holdForEditor (text);
+    noticeFile = file;
 }
 
 // ---------------------------------------------------------------- audio thread

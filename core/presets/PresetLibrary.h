@@ -36,6 +36,7 @@
 #include "core/presets/PresetCommands.h"
 
 #include <atomic>
+#include <filesystem>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -132,6 +133,10 @@ public:
     /// The editor's idle, outside any Session: shows the waiting messages in
     /// OK boxes of the user's dialogs.
     void showPendingMessages();
+    /// Construction: a message that waits in `file` (FactoryNotice) joins the
+    /// start-up messages; once an editor has shown them the file is removed,
+    /// so that the user reads it once.
+    void holdNotice (const std::filesystem::path& file);
 
     /// Tests and tools: waits until the worker has nothing left to do (a
     /// staged record may still wait for the audio thread). False on timeout.
@@ -170,6 +175,7 @@ private:
 
     sys::Dialogs& userDialogs;
     LibraryMessages messages;
+    std::filesystem::path noticeFile; ///< holdNotice's file, until shown
     LibraryDialogs libraryDialogs { userDialogs, messages };
 
     std::recursive_mutex mutex;

@@ -28,9 +28,14 @@ TEST (CoreLocation, CandidatesForAVst3BundleAnLv2BundleAndTheStandaloneApp)
     EXPECT_EQ (lv2[1], CoreLocation::installFolder (""));
 
     const std::vector<fs::path> app = CoreLocation::candidates ("/opt/kelvor/bin/KELVOR", "/opt/plugins/Tolvane");
-    ASSERT_EQ (app.size(), 3u);
+    ASSERT_EQ (app.size(), 4u);
     EXPECT_EQ (app[0], "/opt/kelvor/bin/KELVOR.so");
     EXPECT_EQ (app[1], "/opt/kelvor/bin/KELVOR/Contents/Resources/KELVOR.so");
+    // An app in a bin folder uses its own installation's core before the user's.
+    EXPECT_EQ (app[2], "/opt/kelvor/lib/vst/Tolvane/KELVOR/KELVOR.so");
+    EXPECT_EQ (app[3], "/opt/plugins/Tolvane/KELVOR/KELVOR.so");
+    EXPECT_EQ (CoreLocation::besideProgram ("/usr/bin/KELVOR"), "/usr/lib/vst/Tolvane/KELVOR/KELVOR.so");
+    EXPECT_EQ (CoreLocation::besideProgram ("/work/build/adapter/Standalone/KELVOR"), "");
 
     // A module with another name looks for a core of its own name beside it.
     EXPECT_EQ (CoreLocation::besideModule ("/x/KELVOR.vst3"), "/x/KELVOR.so");

@@ -6,6 +6,7 @@
 #include "render/ProgressBar.h"
 #include "render/Render.h"
 #include "render/RenderError.h"
+#include "sys/Files.h"
 #include "sys/Paths.h"
 #include "sys/Process.h"
 
@@ -14,6 +15,29 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+namespace
+{
+/// The core to render through when --plugin is not given: the one of the
+/// installation kelvor-render belongs to (a package's /usr/bin/kelvor-render
+/// uses /usr/lib/vst/Tolvane/KELVOR/KELVOR.so), else the core of the build
+/// it came from, else the user's installed core; when none is there, the
+/// build's, which the error then names.
+std::string defaultCore()
+{
+    const std::filesystem::path tail = std::filesystem::path ("Tolvane") / "KELVOR" / "KELVOR.so";
+    const std::filesystem::path installed = sys::installedVst2Dir (sys::executableFile());
+    std::vector<std::filesystem::path> candidates;
+    if (! installed.empty())
+        candidates.push_back (installed / tail);
+    candidates.push_back (KELVOR_DEFAULT_PLUGIN);
+    candidates.push_back (sys::vst2Dir() / tail);
+    for (const auto& core : candidates)
+        if (sys::files::isRegularFile (core))
+            return sys::utf8FromPath (core);
+    return KELVOR_DEFAULT_PLUGIN;
+}
+} // namespace
 
 int main (int argc, char** argv)
 {
@@ -26,7 +50,7 @@ int main (int argc, char** argv)
 #else
     setenv ("KELVOR_DIALOGS", "headless", 0);
 #endif
-    const std::string defaultPlugin = KELVOR_DEFAULT_PLUGIN;
+    const std::string defaultPlugin = defaultCore();
     try
     {
         const render::Options options = render::parseArguments (sys::programArguments (argc, argv), defaultPlugin);

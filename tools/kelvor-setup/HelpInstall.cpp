@@ -1,5 +1,6 @@
 #include "tools/kelvor-setup/HelpInstall.h"
 
+#include "core/presets/LibraryLocation.h"
 #include "sys/Files.h"
 #include "sys/Paths.h"
 
@@ -13,7 +14,7 @@ namespace
 constexpr std::size_t kMaxGuideBytes = 4 * 1024 * 1024;
 } // namespace
 
-std::filesystem::path installedHelpDocument() { return sys::dataDir() / "KELVOR User Guide.html"; }
+std::filesystem::path installedHelpDocument() { return sys::dataDir() / library::kUserGuideFileName; }
 
 std::string installHelpDocument (const std::filesystem::path& source, const std::filesystem::path& destination)
 {

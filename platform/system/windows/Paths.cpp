@@ -2,6 +2,7 @@
 
 #include "WideText.h"
 
+#include <iterator>
 #include <shlobj.h>
 #include <windows.h>
 
@@ -65,6 +66,17 @@ std::filesystem::path dataDir()
         return p;
     return appData() / "Tolvane";
 }
+
+std::vector<std::filesystem::path> systemDataDirs() { return {}; }
+
+std::filesystem::path executableFile()
+{
+    wchar_t buffer[32768];
+    const DWORD n = GetModuleFileNameW (nullptr, buffer, DWORD (std::size (buffer)));
+    return n == 0 || n >= std::size (buffer) ? std::filesystem::path() : std::filesystem::path (std::wstring (buffer, n));
+}
+
+std::filesystem::path installedVst2Dir (const std::filesystem::path&) { return {}; }
 
 std::filesystem::path vst2Dir() { return localAppData() / "Programs" / "Common" / "VST2"; }
 std::filesystem::path vst3Dir() { return localAppData() / "Programs" / "Common" / "VST3"; }

@@ -8,6 +8,7 @@
 #include "core/settings/SettingsNames.h"
 #include "core/settings/SettingsStore.h"
 #include "core/presets/LibraryKey.h"
+#include "core/presets/LibraryLocation.h"
 
 #include <algorithm>
 #include <cctype>
@@ -23,14 +24,18 @@ constexpr int kSlotPanPosition = 3;
 constexpr int kSlotRestPosition = 8;
 constexpr int32_t kKelvorId = vst2::fourCC ("KlVr");
 
-/// The file of --preset: the argument itself, or the preset of the installed
-/// library (BankFolderDir) that a key "Folder||Preset" or "Folder/Preset" names.
+/// The file of --preset: the argument itself, or the preset that a key
+/// "Folder||Preset" or "Folder/Preset" names in the library the plug-in starts
+/// with (BankFolderDir, else the user's factory library, which a system-wide
+/// install's start brings into place first, as the plug-in's start does).
 std::string presetArgumentPath (const std::string& argument)
 {
     if (! kelvor::library::looksLikeLibraryKey (argument))
         return argument;
     const kelvor::SettingsStore settings;
-    std::string bank = settings.readText (kelvor::settings::kBankFolderDir, kelvor::settings::kBankFolderDirBufferSize);
+    kelvor::library::provideUserLibrary();
+    std::string bank = kelvor::library::startupBankFolder (
+        settings.readText (kelvor::settings::kBankFolderDir, kelvor::settings::kBankFolderDirBufferSize));
     if (! bank.empty() && bank.back() != '/')
         bank.push_back ('/');
     const kelvor::library::KeyLookup found = kelvor::library::findLibraryPreset (bank, argument);
