@@ -14,7 +14,8 @@ namespace sys
 std::filesystem::path homeDir();
 std::filesystem::path configDir();
 std::filesystem::path dataDir();
-/// The user's VST 2 folder (~/.vst) and VST3 folder (~/.vst3).
+/// The VST 2 folder (~/.vst; on Windows Program Files\Steinberg\VSTplugins)
+/// and the VST3 folder (~/.vst3; on Windows Common Files\VST3).
 std::filesystem::path vst2Dir();
 std::filesystem::path vst3Dir();
 
