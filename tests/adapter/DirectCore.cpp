@@ -1,7 +1,5 @@
 #include "DirectCore.h"
 
-#include <juce_audio_processors/juce_audio_processors.h>
-
 namespace adaptertest
 {
 DirectCore::DirectCore (const std::string& corePath) : module (corePath)

@@ -6,7 +6,7 @@
 
 #include "host/Host.h"
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
 #include <string>

@@ -79,8 +79,22 @@ bool saveScreenshot (HWND window, const juce::File& file)
     return out.openedOk() && juce::PNGImageFormat().writeImageToStream (image, out);
 }
 
-/// Runs JUCE's message loop for `ms` milliseconds (the windows' messages).
-void pumpMessages (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+/// Dispatches this thread's window messages (JUCE's and the core's) for `ms`
+/// milliseconds, as a host's message loop does.
+void pumpMessages (int ms)
+{
+    const DWORD end = GetTickCount() + (DWORD) ms;
+    while ((LONG) (end - GetTickCount()) > 0)
+    {
+        MSG msg;
+        while (PeekMessageW (&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            TranslateMessage (&msg);
+            DispatchMessageW (&msg);
+        }
+        Sleep (5);
+    }
+}
 } // namespace
 
 TEST_F (Vst3Bundle, EditorIsTheCoresWindowNotResizableAndOpensTwentyTimesWithAudioRunning)
