@@ -115,9 +115,16 @@ std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const std::filesystem::path
 {
     juce::AudioPluginFormatManager formats;
     formats.addFormat (new juce::VST3PluginFormat());
+    // JUCE 7.0.5's VST3 hosting on Windows takes the module file, not the
+    // bundle folder: the module of the bundle, as Windows hosts find it.
+    std::filesystem::path module = bundle;
+#ifdef _WIN32
+    if (std::filesystem::is_directory (bundle))
+        module = bundle / "Contents" / "x86_64-win" / bundle.filename();
+#endif
     juce::OwnedArray<juce::PluginDescription> found;
     juce::VST3PluginFormat vst3;
-    vst3.findAllTypesForFile (found, juce::String::fromUTF8 (sys::utf8FromPath (bundle).c_str()));
+    vst3.findAllTypesForFile (found, juce::String::fromUTF8 (sys::utf8FromPath (module).c_str()));
     if (found.size() != 1)
     {
         error = "the bundle holds " + juce::String (found.size()) + " plug-in classes, not one";
