@@ -5,6 +5,7 @@
 #include "adapter/HostKeyboard.h"
 #include "adapter/HostedCoreState.h"
 #include "core/model/VendorRequests.h"
+#include "sys/Paths.h"
 
 #include <algorithm>
 
@@ -84,11 +85,15 @@ AdapterAudioProcessor::~AdapterAudioProcessor()
 
 std::vector<juce::File> AdapterAudioProcessor::standardCoreCandidates()
 {
+    // JUCE's texts and ours are UTF-8; paths are made from them at the file
+    // system's edge (on Windows a plain std::string would be read in the ANSI
+    // code page).
     const auto module = juce::File::getSpecialLocation (juce::File::currentApplicationFile).getFullPathName();
     std::vector<juce::File> files;
-    for (const auto& path : CoreLocation::candidates (module.toStdString(), CoreLocation::readVstPathSetting()))
+    for (const auto& path : CoreLocation::candidates (sys::pathFromUtf8 (module.toStdString()),
+                                                      CoreLocation::readVstPathSetting()))
         if (path.is_absolute())
-            files.emplace_back (juce::String (path.string()));
+            files.emplace_back (juce::String::fromUTF8 (sys::utf8FromPath (path).c_str()));
     return files;
 }
 

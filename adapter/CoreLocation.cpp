@@ -24,7 +24,7 @@ bool sameFile (const fs::path& a, const fs::path& b)
 fs::path CoreLocation::besideModule (const fs::path& module)
 {
     fs::path candidate = module;
-    candidate.replace_extension (".so");
+    candidate.replace_extension (fs::path (kCoreFileName).extension());
     if (sameFile (candidate, module))
         return {};
     return candidate;
@@ -53,10 +53,10 @@ fs::path CoreLocation::defaultInstallFolder() { return sys::vst2Dir() / "Tolvane
 
 fs::path CoreLocation::installFolder (const std::string& vstPathSetting)
 {
-    std::string folder = vstPathSetting.empty() ? defaultInstallFolder().string() : vstPathSetting;
+    std::string folder = vstPathSetting.empty() ? sys::utf8FromPath (defaultInstallFolder()) : vstPathSetting;
     if (const auto at = folder.rfind ("Tolvane"); at != std::string::npos)
         folder.erase (at + std::char_traits<char>::length ("Tolvane"));
-    return fs::path (folder) / "KELVOR" / kCoreFileName;
+    return sys::pathFromUtf8 (folder) / "KELVOR" / kCoreFileName;
 }
 
 std::string CoreLocation::readVstPathSetting()

@@ -2,7 +2,8 @@
 # Builds KELVOR for Windows x86-64 into build-windows/: cross-compiled on
 # Debian with mingw-w64 (posix threads, static runtime), against the cached
 # cross sysroot (scripts/prepare-windows-sysroot.sh). The deliverables go to
-# build-windows/dist/: KELVOR.dll, the factory library and the user guide.
+# build-windows/dist/: KELVOR.dll, KELVOR.vst3, the standalone KELVOR.exe, the
+# factory library and the user guide.
 #
 # The programs that run at build and test time on this machine (the skin and
 # factory library generators, the Linux reference render and its comparison)
@@ -28,6 +29,9 @@ OUT="${KELVOR_WINDOWS_BUILD_DIR:-$ROOT/build-windows}"
 
 SYSROOT="$(bash "$ROOT/scripts/prepare-windows-sysroot.sh" --jobs "$JOBS" | tail -1)"
 echo "cross sysroot: $SYSROOT"
+# libjpeg-turbo for the adapter's JUCE, cached on its own.
+JPEG="$(bash "$ROOT/scripts/prepare-windows-jpeg.sh" --jobs "$JOBS" | tail -1)"
+echo "libjpeg: $JPEG"
 
 source scripts/deps.sh
 kelvor_cmake_launcher
@@ -41,7 +45,7 @@ nice -n 10 cmake --build "$NATIVE" -j"$JOBS" \
 echo "native tools: $NATIVE"
 
 cmake -S "$ROOT" -B "$OUT" -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/mingw-w64-x86_64.cmake" \
-  -DKELVOR_WINDOWS_SYSROOT="$SYSROOT" -DKELVOR_NATIVE_TOOLS="$NATIVE/KelvorNativeTools.cmake" \
+  -DKELVOR_WINDOWS_SYSROOT="$SYSROOT" -DKELVOR_WINDOWS_JPEG_ROOT="$JPEG" -DKELVOR_NATIVE_TOOLS="$NATIVE/KelvorNativeTools.cmake" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELVOR_BUILD_TESTS=ON "${KELVOR_LAUNCHER[@]}"
 nice -n 10 cmake --build "$OUT" -j"$JOBS"
 echo "Windows deliverables: $OUT/dist"

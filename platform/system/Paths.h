@@ -28,7 +28,8 @@ std::filesystem::path executableFile();
 /// for a program in `<prefix>/bin` (a package's /usr/bin); empty for a
 /// program anywhere else (a build folder) and on Windows.
 std::filesystem::path installedVst2Dir (const std::filesystem::path& program);
-/// The user's VST 2 folder (~/.vst) and VST3 folder (~/.vst3).
+/// The VST 2 folder (~/.vst; on Windows Program Files\Steinberg\VSTplugins)
+/// and the VST3 folder (~/.vst3; on Windows Common Files\VST3).
 std::filesystem::path vst2Dir();
 std::filesystem::path vst3Dir();
 

@@ -1,6 +1,7 @@
 #include "AdapterFixture.h"
 
 #include "adapter/HostedCoreState.h"
+#include "sys/Paths.h"
 
 #include <algorithm>
 #include <bit>
@@ -107,6 +108,30 @@ float settledLevel (juce::AudioProcessor& plugin, const juce::AudioBuffer<float>
         plugin.processBlock (buffer, midi);
     }
     return buffer.getRMSLevel (channel, 0, buffer.getNumSamples());
+}
+
+std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const std::filesystem::path& bundle, juce::PluginDescription& description,
+                                                     juce::String& error)
+{
+    juce::AudioPluginFormatManager formats;
+    formats.addFormat (new juce::VST3PluginFormat());
+    // JUCE 7.0.5's VST3 hosting on Windows takes the module file, not the
+    // bundle folder: the module of the bundle, as Windows hosts find it.
+    std::filesystem::path module = bundle;
+#ifdef _WIN32
+    if (std::filesystem::is_directory (bundle))
+        module = bundle / "Contents" / "x86_64-win" / bundle.filename();
+#endif
+    juce::OwnedArray<juce::PluginDescription> found;
+    juce::VST3PluginFormat vst3;
+    vst3.findAllTypesForFile (found, juce::String::fromUTF8 (sys::utf8FromPath (module).c_str()));
+    if (found.size() != 1)
+    {
+        error = "the bundle holds " + juce::String (found.size()) + " plug-in classes, not one";
+        return nullptr;
+    }
+    description = *found[0];
+    return formats.createPluginInstance (description, 44100.0, 512, error);
 }
 
 std::vector<uint8_t> stateOf (AdapterAudioProcessor& adapter)

@@ -48,6 +48,13 @@ juce::AudioBuffer<float> testSignal (int channels, int frames, int seed = 1);
 /// settled: `input` (one block) processed eight times over, without MIDI.
 float settledLevel (juce::AudioProcessor& plugin, const juce::AudioBuffer<float>& input, int channel);
 
+/// The one plug-in class of the VST3 bundle `bundle`, loaded as a VST3 host
+/// loads it (JUCE's VST3 hosting) at 44.1 kHz with 512-sample blocks; null
+/// with `error` set when the bundle does not hold exactly one class or it
+/// cannot be created. `description` receives the class's description.
+std::unique_ptr<juce::AudioPluginInstance> loadVst3 (const std::filesystem::path& bundle, juce::PluginDescription& description,
+                                                     juce::String& error);
+
 /// The state block of the adapter.
 std::vector<uint8_t> stateOf (AdapterAudioProcessor& adapter);
 void restore (AdapterAudioProcessor& adapter, const std::vector<uint8_t>& block);

@@ -3,8 +3,7 @@
 // inputs, MIDI reaching the core, and audio passing through without a core.
 
 #include "AdapterFixture.h"
-
-#include "host/Host.h"
+#include "DirectCore.h"
 
 #include <gtest/gtest.h>
 
@@ -13,81 +12,11 @@ using juce::AudioProcessor;
 
 namespace
 {
-constexpr double kRate = 44100.0;
-constexpr int kBlock = 512;
-constexpr int kBlocks = 32; // the Doppler delay is silent for its first ~5000 samples
-
-struct Setting
-{
-    int index;
-    float value;
-};
-
-// Pan, limits, volume, quantization and the Doppler stage all in use.
-const Setting kSettings[] = { { 1, 0.6f }, { 3, 0.3f }, { 4, 0.1f }, { 5, 0.9f }, { 6, 0.2f }, { 17, 1.0f }, { 18, 0.7f }, { 19, 0.4f } };
-
-/// The core loaded through its own entry point by our small host (separate
-/// input and output buffers, no JUCE), presenting the same host identity.
-struct DirectCore
-{
-    host::Module module { KELVOR_SO_PATH };
-    host::Host host;
-    std::unique_ptr<host::Plugin> plugin;
-
-    DirectCore()
-    {
-        host.vendor = "TOLV";
-        host.product = "QX-Merido";
-        host.setTransport (120.0, kRate, false);
-        host.timeInfo.timeSigNumerator = 4;
-        host.timeInfo.timeSigDenominator = 4;
-        host.timeInfo.flags |= vst2::kVstTempoValid | vst2::kVstTimeSigValid;
-        plugin = host.instantiate (module);
-        plugin->start ((float) kRate, kBlock);
-    }
-
-    /// Processes `input` (two channels) block by block; returns the output.
-    juce::AudioBuffer<float> process (const juce::AudioBuffer<float>& input)
-    {
-        juce::AudioBuffer<float> out (2, input.getNumSamples());
-        for (int start = 0; start < input.getNumSamples(); start += kBlock)
-        {
-            float* in[2] = { const_cast<float*> (input.getReadPointer (0, start)), const_cast<float*> (input.getReadPointer (1, start)) };
-            float* o[2] = { out.getWritePointer (0, start), out.getWritePointer (1, start) };
-            plugin->processReplacing (in, o, kBlock);
-        }
-        return out;
-    }
-};
-
-/// Processes `signal` through the adapter in place, block by block; `midi`
-/// goes with block number `midiBlock`.
-void processThrough (AdapterAudioProcessor& adapter, juce::AudioBuffer<float>& signal, const juce::MidiBuffer& midi = {},
-                     int midiBlock = 0)
-{
-    for (int start = 0, n = 0; start < signal.getNumSamples(); start += kBlock, ++n)
-    {
-        juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), signal.getNumChannels(), start, kBlock);
-        juce::MidiBuffer events;
-        if (n == midiBlock)
-            events = midi;
-        adapter.processBlock (block, events);
-    }
-}
-
 void expectEqualAudio (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b, int channels)
 {
     for (int ch = 0; ch < channels; ++ch)
         for (int i = 0; i < a.getNumSamples(); ++i)
             ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "channel " << ch << " sample " << i;
-}
-
-double energy (const juce::AudioBuffer<float>& b, int ch, int from, int to)
-{
-    double sum = 0.0;
-    for (int i = from; i < to; ++i)
-        sum += (double) b.getSample (ch, i) * b.getSample (ch, i);
-    return sum;
 }
 } // namespace
 
@@ -96,7 +25,7 @@ TEST (AdapterAudio, OutputEqualsTheCoreHostedDirectly)
     auto adapter = makeAdapter (AudioProcessor::wrapperType_VST3);
     ASSERT_TRUE (adapter->hasCore());
     adapter->prepareToPlay (kRate, kBlock);
-    DirectCore direct;
+    DirectCore direct (KELVOR_SO_PATH);
     for (const auto& s : kSettings)
     {
         adapter->setParameter (s.index, s.value);
@@ -123,7 +52,7 @@ TEST (AdapterAudio, MonoMainInputFeedsBothCoreInputs)
     adapter->prepareToPlay (kRate, kBlock);
     EXPECT_TRUE (adapter->isMainInputMono());
 
-    DirectCore direct;
+    DirectCore direct (KELVOR_SO_PATH);
     for (const auto& s : kSettings)
     {
         adapter->setParameter (s.index, s.value);

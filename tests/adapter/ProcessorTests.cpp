@@ -7,6 +7,7 @@
 #include "adapter/CoreLocation.h"
 #include "core/model/ParameterTable.h"
 #include "core/model/TextCodec.h"
+#include "sys/Paths.h"
 #include "sys/SettingsFile.h"
 
 #include <gtest/gtest.h>
@@ -335,30 +336,37 @@ TEST (AdapterWithoutCore, HasNoParametersOneProgramAndNoState)
 TEST (CoreSearch, TheInstallFolderFromTheSettingsIsSearchedAfterTheModulesOwnPlaces)
 {
     namespace fs = std::filesystem;
-    const fs::path home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getFullPathName().toStdString();
+    using kelvor::adapter::CoreLocation;
+    const auto pathOf = [] (const juce::File& f) { return sys::pathFromUtf8 (f.getFullPathName().toStdString()); };
+    const fs::path home = pathOf (juce::File::getSpecialLocation (juce::File::userHomeDirectory));
+    const fs::path core = pathOf (coreFile());
 
-    // Default install folder: ~/.vst/Tolvane/KELVOR/KELVOR.so.
-    const fs::path installed = home / ".vst" / "Tolvane" / "KELVOR" / "KELVOR.so";
+#ifndef _WIN32
+    // Default install folder: ~/.vst/Tolvane/KELVOR/KELVOR.so (the test's own
+    // home). On Windows it is in Program Files, which a test leaves alone.
+    const fs::path installed = home / ".vst" / "Tolvane" / "KELVOR" / CoreLocation::kCoreFileName;
     fs::create_directories (installed.parent_path());
-    fs::copy_file (coreFile().getFullPathName().toStdString(), installed, fs::copy_options::overwrite_existing);
+    fs::copy_file (core, installed, fs::copy_options::overwrite_existing);
     {
         juce::AudioProcessor::setTypeOfNextNewPlugin (AudioProcessor::wrapperType_VST3);
         AdapterAudioProcessor adapter;
         juce::AudioProcessor::setTypeOfNextNewPlugin (AudioProcessor::wrapperType_Undefined);
         ASSERT_TRUE (adapter.hasCore()) << adapter.loadError();
-        EXPECT_EQ (adapter.coreFile().getFullPathName().toStdString(), installed.string());
+        EXPECT_EQ (pathOf (adapter.coreFile()), installed);
     }
+    fs::remove (installed);
+#endif
 
     // `VST Path` naming a folder inside another Tolvane folder: the text after
     // the last "Tolvane" is dropped.
-    const fs::path elsewhere = home / "drive" / "Tolvane" / "KELVOR" / "KELVOR.so";
+    const fs::path elsewhere = home / "drive" / "Tolvane" / "KELVOR" / CoreLocation::kCoreFileName;
     fs::create_directories (elsewhere.parent_path());
-    fs::rename (installed, elsewhere);
-    sys::SettingsFile::forKey ("SOFTWARE\\Tolvane\\KELVOR").writeText ("VST Path", (home / "drive" / "Tolvane" / "Plugins").string());
+    fs::copy_file (core, elsewhere, fs::copy_options::overwrite_existing);
+    sys::SettingsFile::forKey ("SOFTWARE\\Tolvane\\KELVOR").writeText ("VST Path", sys::utf8FromPath (home / "drive" / "Tolvane" / "Plugins"));
     {
         AdapterAudioProcessor adapter;
         ASSERT_TRUE (adapter.hasCore()) << adapter.loadError();
-        EXPECT_EQ (adapter.coreFile().getFullPathName().toStdString(), elsewhere.string());
+        EXPECT_EQ (pathOf (adapter.coreFile()), elsewhere);
     }
     fs::remove (elsewhere);
     sys::SettingsFile::forKey ("SOFTWARE\\Tolvane\\KELVOR").remove ("VST Path");

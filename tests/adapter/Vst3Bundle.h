@@ -6,6 +6,9 @@
 #include "AdapterFixture.h"
 #include "TempDir.h"
 
+#include "adapter/CoreLocation.h"
+#include "sys/Paths.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,9 +18,8 @@ namespace adaptertest
 class Vst3Bundle : public ::testing::Test
 {
 protected:
-    void SetUp() override { formats.addFormat (new juce::VST3PluginFormat()); }
-
-    /// The built bundle: KELVOR.vst3/Contents/x86_64-linux/KELVOR.so -> KELVOR.vst3.
+    /// The built bundle: KELVOR.vst3/Contents/x86_64-linux/KELVOR.so (on
+    /// Windows Contents/x86_64-win/KELVOR.vst3) -> KELVOR.vst3.
     static std::filesystem::path builtBundle()
     {
         return std::filesystem::path (KELVOR_VST3_MODULE_PATH).parent_path().parent_path().parent_path();
@@ -32,10 +34,13 @@ protected:
             return bundle;
         fs::create_directories (bundle.parent_path());
         fs::copy (builtBundle(), bundle, fs::copy_options::recursive);
+        // The Windows build's bundle carries its core already.
+        const fs::path core = bundle / "Contents" / "Resources" / kelvor::adapter::CoreLocation::kCoreFileName;
+        fs::remove (core);
         if (withCore)
         {
-            fs::create_directories (bundle / "Contents" / "Resources");
-            fs::copy_file (KELVOR_SO_PATH, bundle / "Contents" / "Resources" / "KELVOR.so");
+            fs::create_directories (core.parent_path());
+            fs::copy_file (KELVOR_SO_PATH, core);
         }
         return bundle;
     }
@@ -43,20 +48,15 @@ protected:
     /// The plug-in of `bundle`, created at 44.1 kHz with 512-sample blocks.
     std::unique_ptr<juce::AudioPluginInstance> load (const std::filesystem::path& bundle, juce::PluginDescription* description = nullptr)
     {
-        juce::OwnedArray<juce::PluginDescription> found;
-        juce::VST3PluginFormat vst3;
-        vst3.findAllTypesForFile (found, juce::String (bundle.string()));
-        if (found.size() != 1)
-            return nullptr;
-        if (description != nullptr)
-            *description = *found[0];
+        juce::PluginDescription found;
         juce::String error;
-        auto instance = formats.createPluginInstance (*found[0], 44100.0, 512, error);
+        auto instance = loadVst3 (bundle, found, error);
         EXPECT_NE (instance, nullptr) << error;
+        if (description != nullptr)
+            *description = found;
         return instance;
     }
 
-    juce::AudioPluginFormatManager formats;
     testsupport::TempDir dir;
 };
 } // namespace adaptertest

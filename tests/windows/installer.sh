@@ -2,8 +2,10 @@
 # The Windows installer under Wine, in a Wine prefix and a home folder of its
 # own (never the user's): a silent install with the default folders, what it
 # wrote (files, settings), a second install over a library the user changed,
-# an install into a chosen folder, and the uninstaller.
-#   installer.sh <folder holding KELVOR-<version>-Setup.exe> <dist folder it was built from> [kelvor-info.exe]
+# an install into a chosen folder, and the uninstaller. With the adapter's
+# test program, the installed KELVOR.vst3 is loaded from "Common Files\VST3"
+# as a VST3 host loads it, and renders equal to the installed KELVOR.dll.
+#   installer.sh <folder holding KELVOR-<version>-Setup.exe> <dist folder it was built from> [kelvor-info.exe [adapter_tests.exe]]
 set -uo pipefail
 shopt -s nullglob
 setups=("$1"/KELVOR-*-Setup.exe)
@@ -11,6 +13,7 @@ setups=("$1"/KELVOR-*-Setup.exe)
 setup=$(readlink -f "${setups[0]}")
 expected=$(find "$2/KELVOR Bank Folder" -name '*.fxp' | wc -l)
 info=${3:+$(readlink -f "$3")}
+vst3host=${4:+$(readlink -f "$4")}
 fail() { echo "FAILED: $*"; exit 1; }
 
 work=$(mktemp -d)
@@ -55,6 +58,23 @@ if [ -n "$info" ]; then
   echo "the installed core loads its library"
 fi
 
+# The VST3 bundle and the standalone app, when the dist folder has them.
+vst3='C:\Program Files\Common Files\VST3\KELVOR.vst3'
+app='C:\Program Files\Tolvane\KELVOR\KELVOR.exe'
+if [ -d "$2/KELVOR.vst3" ]; then
+  [ -f "$(unix "$vst3\Contents\x86_64-win\KELVOR.vst3")" ] || fail "no KELVOR.vst3 in Common Files\VST3"
+  [ -f "$(unix "$vst3\Contents\Resources\KELVOR.dll")" ] || fail "the installed KELVOR.vst3 has no core in Contents\Resources"
+  [ -f "$(unix "$app")" ] || fail "no standalone app in $app"
+  echo "VST3 bundle and standalone app installed"
+  if [ -n "$vst3host" ]; then
+    # The bundle as a host finds it, rendering like the installed core hosted directly.
+    out=$(wine "$vst3host" --render-vst3 "$vst3" "$(winepath -w "$dll" | tr -d '\r')" 2>&1 | tr -d '\r') ||
+      fail "the installed KELVOR.vst3 did not render like the installed core: $out"
+    grep -q "^class: KELVOR | Tolvane | Fx|Surround" <<<"$out" || fail "the installed KELVOR.vst3's class: $out"
+    echo "the installed KELVOR.vst3 loads its core and renders equal to the installed KELVOR.dll, bit for bit"
+  fi
+fi
+
 # 2. The user's own work, then a second install: nothing of it is replaced.
 first=$(find "$lib/000 Introduction" -name '*.fxp' | sort | head -1)
 printf 'edited by the user' >"$first"
@@ -70,6 +90,8 @@ echo "second install: the user's presets and settings kept"
 run "$(unix "$plugdir\\KELVOR\\Uninstall KELVOR.exe")" /S || fail "the uninstaller failed"
 [ ! -e "$dll" ] || fail "KELVOR.dll is still there"
 [ ! -e "$(unix "$plugdir\\KELVOR\\Uninstall KELVOR.exe")" ] || fail "the uninstaller is still there"
+[ ! -e "$(unix "$vst3")" ] || fail "KELVOR.vst3 is still there"
+[ ! -e "$(unix "$app")" ] || fail "the standalone app is still there"
 [ "$(cat "$lib/Mine/Mine.fxp")" = "my preset" ] || fail "the uninstaller removed the user's preset"
 [ "$(find "$lib" -name '*.fxp' | wc -l)" -eq $((expected + 1)) ] || fail "the uninstaller removed presets"
 [ -n "$(query "$main" BankFolderDir)" ] || fail "the uninstaller removed the settings"
@@ -84,4 +106,12 @@ run cmd /c "$(winepath -w "$work/chosen.bat" | tr -d '\r')" || fail "the install
 [ -f "$(unix 'C:\Audio Plug-Ins\KELVOR\KELVOR.dll')" ] || fail "no KELVOR.dll in the chosen folder"
 [ "$(query "$adapter" 'VST Path')" = 'REG_SZ C:\Audio Plug-Ins' ] || fail "VST Path: $(query "$adapter" 'VST Path')"
 echo "chosen folder: installed there, VST Path follows"
+if [ -n "$vst3host" ] && [ -d "$2/KELVOR.vst3" ]; then
+  # Without the bundle's own copy, its core is the one "VST Path" names.
+  chosen=$(winepath -w "$(unix 'C:\Audio Plug-Ins\KELVOR\KELVOR.dll')" | tr -d '\r')
+  rm "$(unix "$vst3\Contents\Resources\KELVOR.dll")"
+  out=$(wine "$vst3host" --render-vst3 "$vst3" "$chosen" 2>&1 | tr -d '\r') ||
+    fail "KELVOR.vst3 without its own core did not find the core in the chosen folder: $out"
+  echo "KELVOR.vst3 without its own core finds the one VST Path names"
+fi
 echo "installer: every check passed"

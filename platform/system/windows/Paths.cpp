@@ -32,12 +32,6 @@ std::filesystem::path appData()
     std::filesystem::path p = knownFolder (FOLDERID_RoamingAppData);
     return p.empty() ? homeDir() / "AppData" / "Roaming" : p;
 }
-
-std::filesystem::path localAppData()
-{
-    std::filesystem::path p = knownFolder (FOLDERID_LocalAppData);
-    return p.empty() ? homeDir() / "AppData" / "Local" : p;
-}
 } // namespace
 
 std::filesystem::path pathFromUtf8 (std::string_view utf8) { return std::filesystem::path (win::wide (utf8)); }
@@ -78,6 +72,18 @@ std::filesystem::path executableFile()
 
 std::filesystem::path installedVst2Dir (const std::filesystem::path&) { return {}; }
 
-std::filesystem::path vst2Dir() { return localAppData() / "Programs" / "Common" / "VST2"; }
-std::filesystem::path vst3Dir() { return localAppData() / "Programs" / "Common" / "VST3"; }
+// Where Windows hosts and installers put plug-ins for every user: the VST 2
+// folder under Program Files (the installer's default), the VST3 folder under
+// Common Files.
+std::filesystem::path vst2Dir()
+{
+    std::filesystem::path p = knownFolder (FOLDERID_ProgramFiles);
+    return (p.empty() ? std::filesystem::path (L"C:\\Program Files") : p) / "Steinberg" / "VSTplugins";
+}
+
+std::filesystem::path vst3Dir()
+{
+    std::filesystem::path p = knownFolder (FOLDERID_ProgramFilesCommon);
+    return (p.empty() ? std::filesystem::path (L"C:\\Program Files\\Common Files") : p) / "VST3";
+}
 } // namespace sys
