@@ -9,6 +9,7 @@
 #include "core/settings/SettingsStore.h"
 #include "core/presets/LibraryKey.h"
 #include "core/presets/LibraryLocation.h"
+#include "sys/Paths.h"
 
 #include <algorithm>
 #include <cctype>
@@ -150,7 +151,7 @@ RenderResult renderFile (const Options& o, const std::function<void (double)>& p
     // Everything that can be refused is checked before the output is touched.
     SoundFileReader input (o.input);
     std::error_code ec;
-    if (std::filesystem::exists (o.output, ec) && std::filesystem::equivalent (o.input, o.output, ec))
+    if (std::filesystem::exists (sys::pathFromUtf8 (o.output), ec) && std::filesystem::equivalent (sys::pathFromUtf8 (o.input), sys::pathFromUtf8 (o.output), ec))
         throw RenderError ("the output file must not be the input file \"" + o.input + "\"");
     if (SoundFileWriter::containerFor (o.output) == 0)
         throw RenderError ("cannot tell the output format from \"" + o.output + "\": name it .wav, .flac or .aiff");
@@ -250,11 +251,11 @@ RenderResult renderFile (const Options& o, const std::function<void (double)>& p
         }
         output.close();
         result.frames = pos;
-        std::filesystem::rename (partial, o.output);
+        std::filesystem::rename (sys::pathFromUtf8 (partial), sys::pathFromUtf8 (o.output));
     }
     catch (...)
     {
-        std::filesystem::remove (partial, ec);
+        std::filesystem::remove (sys::pathFromUtf8 (partial), ec);
         throw;
     }
     return result;
