@@ -2,11 +2,12 @@
 # The standalone app KELVOR.exe under Wine on an X server (with-xvfb.sh): it
 # starts, its window shows the core's editor at the core's size, and what the
 # X server shows of it is saved as windows-standalone.png in SCREENSHOT-FOLDER.
-# Settings and data in a temporary folder (KELVOR_CONFIG_DIR, KELVOR_DATA_DIR).
+# Settings and data in a temporary folder (KELVOR_CONFIG_DIR, KELVOR_DATA_DIR),
+# the factory library in it as an installation leaves it.
 #
-#   standalone-window.sh WINE-RUN KELVOR-EXE SCREENSHOT-FOLDER
+#   standalone-window.sh WINE-RUN KELVOR-EXE SCREENSHOT-FOLDER FACTORY-LIBRARY
 set -euo pipefail
-WINE_RUN=$1 APP=$2 SHOTS=$3
+WINE_RUN=$1 APP=$2 SHOTS=$3 FACTORY=$4
 
 fail() { echo "FAIL: $*" >&2; [[ -f "$WORK/app.log" ]] && tail -20 "$WORK/app.log" >&2; exit 1; }
 for tool in xdotool import; do
@@ -26,6 +27,7 @@ trap cleanup EXIT
 
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 mkdir -p "$WORK/config" "$WORK/data" "$SHOTS"
+cp -r "$FACTORY" "$WORK/data/KELVOR Bank Folder"
 export KELVOR_CONFIG_DIR KELVOR_DATA_DIR
 KELVOR_CONFIG_DIR=$(winpath "$WORK/config")
 KELVOR_DATA_DIR=$(winpath "$WORK/data")
