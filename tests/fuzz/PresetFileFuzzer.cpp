@@ -4,6 +4,7 @@
 
 #include "FuzzCheck.h"
 
+#include "core/model/Utf8Text.h"
 #include "core/presets/PresetFile.h"
 #include "render/ProgramFile.h"
 #include "render/RenderError.h"
@@ -22,11 +23,13 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         FUZZ_CHECK (size >= kelvor::presetfile::kFileSize);
         for (float v : record->values)
             FUZZ_CHECK (v >= 0.0f && v <= 1.0f); // NaN fails both
-        // The name is a cleaned file name: printable bytes, at most 27.
+        // The name is a cleaned file name: well-formed UTF-8 without control
+        // bytes, at most 27 bytes.
         const std::string name = record->nameText();
         FUZZ_CHECK (name.size() <= kelvor::presetfile::kMaxProgramNameLength);
+        FUZZ_CHECK (kelvor::utf8::isWellFormed (name));
         for (char c : name)
-            FUZZ_CHECK ((unsigned char) c >= 0x20 && (unsigned char) c <= 0x7F);
+            FUZZ_CHECK ((unsigned char) c >= 0x20);
         // What is read is what would be written again.
         const auto again = kelvor::presetFromFileImage (kelvor::encodePresetFile (*record, name));
         FUZZ_CHECK (again && again->values == record->values && again->nameText() == name);
